@@ -1,0 +1,27 @@
+# Front door: `make run` builds the viewer and opens it on the bundled
+# sample; `make test` builds everything and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all run test sanitize bench clean
+
+all:
+	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: all
+	cd samples && ../$(BUILD)/quarven
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests under the address and undefined-behaviour sanitizers.
+sanitize:
+	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUARVEN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+bench: all
+	$(BUILD)/bench/quarven-bench
+
+clean:
+	rm -rf $(BUILD) build-sanitize

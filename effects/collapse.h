@@ -1,0 +1,8 @@
+// Hide transition 7: the screen's halves slide into its middle row, which is
+// then erased from both ends. Works on text memory directly.
+#pragma once
+#include <stdint.h>
+
+uint16_t GetCell(uint16_t index);
+void PutCell(uint16_t index, uint16_t cell);
+void CollapseScreen();

@@ -1,0 +1,10 @@
+// The program's own 8x16 screen font: 256 glyphs of 16 row bytes in code
+// page 437 order, bit 7 the leftmost pixel.
+#pragma once
+#include <stdint.h>
+
+#include "font/glyph_art.h"
+
+constexpr uint16_t FontTableSize = GlyphCount * GlyphRows;  // 4096 bytes
+
+extern const GlyphTable FontTable;

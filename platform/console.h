@@ -1,0 +1,35 @@
+// The text console: output, clearing and key input for the whole program.
+// Everything it writes lands in text memory at B800h; column c, row r
+// (1-based) is screen cell 80(r-1)+(c-1).
+#pragma once
+#include <stdint.h>
+
+#include "platform/short_string.h"
+
+extern uint8_t TextAttribute;  // attribute of every write and clear
+extern volatile uint8_t BreakRequested;  // set by the Ctrl+Break hook
+
+constexpr uint8_t ScanUp = 0x48;
+constexpr uint8_t ScanDown = 0x50;
+constexpr uint8_t ScanPageUp = 0x49;
+constexpr uint8_t ScanPageDown = 0x51;
+constexpr uint8_t ScanHome = 0x47;
+constexpr uint8_t ScanEnd = 0x4F;
+
+constexpr uint8_t BreakExitCode = 255;
+
+void StartConsole();
+void MoveCursor(uint8_t column, uint8_t row);
+uint8_t CursorColumn();
+uint8_t CursorRow();
+void ClearToEndOfRow();
+void ClearWindow();
+void WriteText(const uint8_t* chars, uint8_t length);
+void WriteNumber(int32_t value);
+void WriteNewLine();
+uint8_t ReadKeyCode();
+
+template <int Capacity>
+inline void WriteText(const ShortString<Capacity>& text) {
+  WriteText(text.chars, text.length);
+}

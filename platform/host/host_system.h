@@ -1,0 +1,40 @@
+// The host's side of the run time: POSIX files, standard output, the heap
+// arena and the program's end, for one run of the program at a time.
+#pragma once
+#include <csetjmp>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Error numbers of the host's file calls, as DOS would give them.
+uint16_t DosErrorFromErrno(int error);
+
+// The default arena holds MaxLines lines of 80 characters in 16-byte paragraphs.
+constexpr uint32_t DefaultHeapBytes = 65534u * 16u;
+
+struct HostRun {
+  uint32_t heapBytes = DefaultHeapBytes;
+  bool echoStandardOutput = false;  // also write the program's output to fd 1
+  // Fault injection for tests: the nth read (1-based) or the close fails
+  // with this DOS error code.
+  int failRead = 0;
+  uint16_t failReadError = 0;
+  uint16_t failCloseError = 0;
+
+  // Results.
+  std::string standardOutput;
+  int exitCode = -1;
+  int reads = 0;
+  int opens = 0;
+  // Heap use, for tests: every allocation and release in order.
+  std::vector<uint8_t> heap;
+  int fd = -1;
+  std::jmp_buf exitJump;
+  void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
+  void* context = nullptr;
+};
+
+// Runs program (which ends through SystemExit) with run as the current
+// host run; returns the exit code.
+int RunOnHost(HostRun& run, void (*program)());
+HostRun& CurrentRun();

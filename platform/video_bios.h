@@ -1,0 +1,52 @@
+// Video BIOS services, the BIOS wait, VGA registers and colour text memory,
+// by their standard PC and VGA numbers.
+#pragma once
+#include <stdint.h>
+
+// Segments and BIOS data.
+constexpr uint16_t TextMemorySegment = 0xB800;
+constexpr uint16_t TextMemoryCells = 16384;  // the 32 KB window at B800h
+constexpr uint16_t BiosDataSegment = 0x0040;
+constexpr uint16_t BiosVideoMode = 0x0049;
+constexpr uint16_t BiosScreenColumns = 0x004A;
+constexpr uint16_t BiosCursorPositions = 0x0050;  // a word per page: row high, column low
+constexpr uint16_t BiosCursorShape = 0x0060;
+constexpr uint16_t BiosScreenRowsLessOne = 0x0084;
+constexpr uint16_t BiosCharHeight = 0x0085;
+constexpr uint16_t BiosBreakFlag = 0x0071;  // bit 7 set by Ctrl+Break
+
+// Ports.
+constexpr uint16_t DacReadIndex = 0x3C7;
+constexpr uint16_t DacWriteIndex = 0x3C8;
+constexpr uint16_t DacData = 0x3C9;
+constexpr uint16_t CrtcIndex = 0x3D4;
+constexpr uint16_t CrtcData = 0x3D5;
+constexpr uint16_t InputStatus = 0x3DA;
+
+constexpr uint8_t VerticalRetrace = 0x08;  // InputStatus bit 3
+constexpr uint8_t CrtcMaxScanLine = 0x09;
+constexpr uint8_t CrtcCursorStart = 0x0A;
+constexpr uint8_t CrtcCursorEnd = 0x0B;
+constexpr uint8_t CrtcCursorHigh = 0x0E;
+constexpr uint8_t CrtcCursorLow = 0x0F;
+
+// Interrupts.
+constexpr uint8_t VideoService = 0x10;
+constexpr uint8_t SystemService = 0x15;
+constexpr uint8_t KeyboardService = 0x16;
+
+constexpr uint8_t ColourTextMode = 3;
+
+void SetVideoMode(uint8_t mode);
+uint8_t GetVideoMode();
+void SetCursorShape(uint16_t shape);  // start line high, end line low
+void SetCursorPosition(uint8_t column, uint8_t row);  // 0-based, page 0
+void GetCursorPosition(uint8_t& column, uint8_t& row);
+void SelectDisplayPage(uint8_t page);
+void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t firstCode, uint8_t block,
+                  uint8_t bytesPerGlyph);
+void BiosWait(uint32_t microseconds);
+
+uint16_t ReadScreenCell(uint16_t index);
+void WriteScreenCell(uint16_t index, uint16_t cell);
+uint8_t ReadBiosByte(uint16_t offset);

@@ -1,0 +1,113 @@
+#include "tests/support/test_machine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "effects/palette_fades.h"
+#include "platform/console.h"
+#include "viewer/line_table.h"
+#include "viewer/pager.h"
+#include "viewer/program_run.h"
+
+void ResetProgramGlobals() {
+  TextAttribute = 0;
+  BreakRequested = 0;
+  std::memset(LineTable, 0, sizeof LineTable);
+  TotalLines = 0;
+  std::memset(SavedPalette, 0, sizeof SavedPalette);
+  TopLine = 0;
+}
+
+std::string Snapshot::RowText(int r) const {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s.push_back((char)(cells[(r - 1) * 80 + c] & 0xFF));
+  return s;
+}
+
+uint8_t Snapshot::AttributeAt(int column, int row) const {
+  return (uint8_t)(cells[(row - 1) * 80 + column - 1] >> 8);
+}
+
+TestMachine::TestMachine(uint32_t heapBytes) : clock_(false), machine_(clock_) {
+  run_.heapBytes = heapBytes;
+  SetCurrentMachine(&machine_);
+  machine_.SetFrontend(this);
+  ResetProgramGlobals();
+}
+
+TestMachine::~TestMachine() { SetCurrentMachine(nullptr); }
+
+Snapshot TestMachine::Take() {
+  Snapshot s;
+  s.frame = machine_.frame();
+  s.us = clock_.ns() / 1000;
+  uint16_t position = machine_.biosWord(0x50);
+  s.column = (position & 0xFF) + 1;
+  s.row = (position >> 8) + 1;
+  s.shape = machine_.cursorShape();
+  s.attribute = TextAttribute;
+  for (int i = 0; i < 2080; ++i) s.cells.push_back(machine_.cell(i));
+  s.dac.assign(machine_.dac(), machine_.dac() + 768);
+  s.crtc9 = machine_.crtc(9);
+  s.height = machine_.biosByte(0x85);
+  s.mode = machine_.videoMode();
+  s.builtinFont = BuiltinFontInstalled(machine_);
+  return s;
+}
+
+static std::function<void()> procedure;
+
+int TestMachine::RunProcedure(const std::function<void()>& fn) {
+  procedure = fn;
+  return RunOnHost(run_, [] { procedure(); });
+}
+
+void TestMachine::QueueKeys(const std::vector<std::string>& keys) {
+  for (const std::string& name : keys) {
+    auto key = ParseTraceKey(name);
+    if (!key) throw std::invalid_argument("unknown key " + name);
+    keys_.push_back(*key);
+  }
+}
+
+void TestMachine::NeedKey(Machine& machine) {
+  snapshots_.push_back(Take());
+  if (nextKey_ == keys_.size()) {
+    run_.exitCode = -2;
+    std::longjmp(run_.exitJump, 1);
+  }
+  const TraceKey& key = keys_[nextKey_++];
+  if (key.isBreak) {
+    machine.PressBreak();
+  } else {
+    machine.PushKey(key.code);
+  }
+}
+
+int TestMachine::RunProgramWithKeys(const std::vector<std::string>& keys) {
+  QueueKeys(keys);
+  return RunOnHost(run_, RunProgram);
+}
+
+ScratchFolder::ScratchFolder() {
+  char pattern[] = "/tmp/quarven-test-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
+  path_ = pattern;
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(path_);
+}
+
+void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary);
+  out << bytes;
+}

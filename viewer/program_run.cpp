@@ -1,0 +1,34 @@
+#include "viewer/program_run.h"
+
+#include "effects/transitions.h"
+#include "font/font_table.h"
+#include "platform/console.h"
+#include "platform/run_time.h"
+#include "platform/video_bios.h"
+#include "viewer/line_table.h"
+#include "viewer/pager.h"
+
+static constexpr uint8_t FadeEffect = 1;
+static constexpr uint8_t GlyphHeight = 16;
+static constexpr uint8_t NormalAttribute = 0x07;
+
+void RunProgram() {
+  StartRunTime();
+  StartConsole();
+  HideScreen(FadeEffect);
+  SelectDisplayPage(0);
+  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphHeight);
+  HideCursor();
+  ClearScreen();
+  ShowScreen(FadeEffect);
+  const String fileName = MakeString("QUARVEN.NFO");
+  LoadLines(fileName);
+  ViewLines(fileName);
+  HideScreen(FadeEffect);
+  SetTextMode();
+  FreeLines();
+  TextAttribute = NormalAttribute;
+  ClearWindow();
+  ShowCursor();
+  EndProgram(0);
+}

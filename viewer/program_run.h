@@ -1,0 +1,4 @@
+// The program's entry: the whole run from start to exit.
+#pragma once
+
+[[noreturn]] void RunProgram();
