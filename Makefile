@@ -21,7 +21,7 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUARVEN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 bench: all
-	$(BUILD)/bench/quarven-bench
+	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD) build-sanitize
