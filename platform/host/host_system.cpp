@@ -28,9 +28,13 @@ HostRun& CurrentRun() {
 int RunOnHost(HostRun& run, void (*program)()) {
   HostRun* outer = current;
   current = &run;
-  size_t paragraphs = run.heapBytes / 16;
-  if (paragraphs > 65534) paragraphs = 65534;
-  run.heap.assign(paragraphs * 16, 0);
+  // The arena is made once per HostRun, so that a test may run several
+  // procedures over the same heap.
+  if (run.heap.empty()) {
+    size_t paragraphs = run.heapBytes / 16;
+    if (paragraphs > 65534) paragraphs = 65534;
+    run.heap.assign(paragraphs * 16, 0);
+  }
   if (setjmp(run.exitJump) == 0) {
     program();
     run.exitCode = -1;  // returned without ending the program (tests of single procedures)

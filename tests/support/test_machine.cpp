@@ -57,6 +57,7 @@ Snapshot TestMachine::Take() {
   s.height = machine_.biosByte(0x85);
   s.mode = machine_.videoMode();
   s.builtinFont = BuiltinFontInstalled(machine_);
+  s.changes = machine_.changes();
   return s;
 }
 

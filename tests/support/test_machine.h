@@ -20,6 +20,7 @@ struct Snapshot {
   std::vector<uint8_t> dac;     // 768
   uint8_t crtc9 = 0, height = 0, mode = 0;
   bool builtinFont = false;
+  uint64_t changes = 0;  // the machine's count of screen changes
 
   // The characters of console row r (1-based), columns 1 to 80.
   std::string RowText(int r) const;
