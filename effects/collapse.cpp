@@ -1,9 +1,43 @@
 #include "effects/collapse.h"
 
+#include "effects/transitions.h"
 #include "platform/video_bios.h"
+
+static constexpr uint16_t Columns = 80;
+static constexpr uint16_t BlankCell = 0x0700;  // character 0, light grey on black
+static constexpr int16_t Passes = 12;
+static constexpr int16_t MiddleRow = 12;
+static constexpr int16_t RowBelowScreen = 25;  // cells 2000-2079, not shown
+static constexpr uint16_t SettlePauseMs = 100;
+static constexpr uint16_t ErasePauseMs = 10;
 
 uint16_t GetCell(uint16_t index) { return ReadScreenCell(index); }
 void PutCell(uint16_t index, uint16_t cell) { WriteScreenCell(index, cell); }
 
-// Filled in with the collapse.
-void CollapseScreen() {}
+// Row `from` into row `to`, leaving `from` blank, cell by cell.
+static void MoveRow(int16_t from, int16_t to) {
+  for (uint16_t x = 0; x < Columns; ++x) {
+    PutCell((uint16_t)(to * Columns + x), GetCell((uint16_t)(from * Columns + x)));
+    PutCell((uint16_t)(from * Columns + x), BlankCell);
+  }
+}
+
+// Rows 0-12 slide down and rows 13-25 slide up, one row a pass, until the
+// former row 0 stands on row 12 and the unseen row 25 on row 13; row 12 is
+// then erased from both ends toward its centre.
+void CollapseScreen() {
+  for (int16_t pass = 1; pass <= Passes; ++pass) {
+    for (int16_t n = MiddleRow; n >= 0; --n) {
+      MoveRow(n, (int16_t)(n + 1));
+      int16_t m = (int16_t)(RowBelowScreen - n);
+      MoveRow(m, (int16_t)(m - 1));
+    }
+  }
+  DelayMs(SettlePauseMs);
+  const uint16_t rowStart = (uint16_t)(MiddleRow * Columns);
+  for (uint16_t i = 0; i < Columns / 2; ++i) {
+    PutCell((uint16_t)(rowStart + i), BlankCell);
+    PutCell((uint16_t)(rowStart + Columns - 1 - i), BlankCell);
+    DelayMs(ErasePauseMs);
+  }
+}
