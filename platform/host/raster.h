@@ -1,0 +1,51 @@
+// The picture a VGA monitor shows of the emulated adapter in colour text
+// mode: 720x400 dots, 80 cells of 9 dots a row, rows as tall as CRTC
+// register 09h makes them, colours through the attribute palette and the DAC.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/machine.h"
+
+constexpr int PictureWidth = 720;
+constexpr int PictureHeight = 400;
+constexpr int CellWidth = 9;
+constexpr int TextColumns = 80;
+
+// Blink phases from the frame counter, at the VGA's rates: blinking
+// characters show their foreground for 16 frames and hide it for 16; the
+// cursor shows for 8 frames and hides for 8.
+struct BlinkPhase {
+  bool characters = true;  // foreground of attribute-bit-7 cells visible
+  bool cursor = true;      // cursor drawn
+};
+BlinkPhase BlinkPhaseAt(uint64_t frame);
+// The phase for still pictures (traces, PNG files): everything visible, so
+// the same state always gives the same picture.
+constexpr BlinkPhase SteadyPhase = {true, true};
+
+// A DAC entry of 6-bit components as a 0x00RRGGBB pixel.
+uint32_t DacColour(const Machine& machine, uint8_t entry);
+
+class Raster {
+ public:
+  Raster();
+
+  // Draws the machine's display as it is now; returns whether the picture
+  // differs from the one drawn before (the first call always does).
+  bool Draw(const Machine& machine, BlinkPhase phase);
+
+  // PictureWidth x PictureHeight pixels, row by row, 0x00RRGGBB.
+  const uint32_t* pixels() const { return pixels_.data(); }
+  // The overscan colour, shown around the picture.
+  uint32_t border() const { return border_; }
+
+ private:
+  void DrawRow(const Machine& machine, int row, int top, int height, const uint32_t* colours,
+               bool blinkOn);
+
+  std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> previous_;
+  uint32_t border_ = 0;
+  bool drawn_ = false;
+};
