@@ -1,14 +1,19 @@
 // quarven-trace: the whole run in the emulated machine on the virtual clock,
 // in the current directory, printing the machine's state as a JSON line each
-// time the program asks for a keystroke and once at the end.
+// time the program asks for a keystroke and once at the end. With --hide
+// (and --show) the first keystroke request runs those transitions instead and
+// ends the run as a break does, without the caret.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "effects/transitions.h"
+#include "platform/console.h"
 #include "platform/host/host_system.h"
 #include "platform/host/machine.h"
 #include "platform/host/trace.h"
+#include "platform/system.h"
 #include "viewer/program_run.h"
 
 namespace {
@@ -16,14 +21,37 @@ namespace {
 constexpr int NoKeysLeftStatus = 2;
 constexpr int UsageStatus = 64;
 
+void PrintObject(Machine& machine, const std::string& at) {
+  std::string line = TraceObject(machine, at, nullptr);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// Effect numbers for --hide and --show; -1 when not given.
+struct Transitions {
+  int hide = -1, show = -1;
+};
+
+// The transitions on the screen as the start leaves it, each followed by its
+// object, then the end of the run with the exit code of a break.
+[[noreturn]] void RunTransitions(Machine& machine, const Transitions& transitions) {
+  HideScreen((uint8_t)transitions.hide);
+  PrintObject(machine, "hide");
+  if (transitions.show >= 0) {
+    ShowScreen((uint8_t)transitions.show);
+    PrintObject(machine, "show");
+  }
+  SystemExit(BreakExitCode);
+}
+
 class ScriptFrontend : public Frontend {
  public:
-  explicit ScriptFrontend(std::vector<TraceKey> keys) : keys_(std::move(keys)) {}
+  ScriptFrontend(std::vector<TraceKey> keys, Transitions transitions)
+      : keys_(std::move(keys)), transitions_(transitions) {}
 
   void NeedKey(Machine& machine) override {
-    std::string line = TraceObject(machine, "key", nullptr);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    PrintObject(machine, "key");
+    if (transitions_.hide >= 0) RunTransitions(machine, transitions_);
     if (next_ == keys_.size()) {
       std::fflush(stdout);
       std::_Exit(NoKeysLeftStatus);
@@ -38,6 +66,7 @@ class ScriptFrontend : public Frontend {
 
  private:
   std::vector<TraceKey> keys_;
+  Transitions transitions_;
   size_t next_ = 0;
 };
 
@@ -54,10 +83,23 @@ void PrintExit(HostRun& run) {
   std::fprintf(stderr,
                "quarven-trace: %s\n"
                "usage: quarven-trace [--heap BYTES] [KEY ...]\n"
+               "       quarven-trace [--heap BYTES] --hide N [--show M]\n"
                "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break,\n"
-               "       a single printable character, or 0xNN for character code NN\n",
+               "       a single printable character, or 0xNN for character code NN\n"
+               "  --hide N, --show M: at the first key request, hide transition N and\n"
+               "       show transition M (0 to 255), an object after each, then the end\n"
+               "       a break gives (exit code 255)\n",
                problem.c_str());
   std::exit(UsageStatus);
+}
+
+int EffectNumber(const char* option, const char* text) {
+  char* end = nullptr;
+  unsigned long number = std::strtoul(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != 0 || number > 255) {
+    Usage(std::string(option) + " needs an effect number 0 to 255, not '" + text + "'");
+  }
+  return (int)number;
 }
 
 }  // namespace
@@ -65,8 +107,14 @@ void PrintExit(HostRun& run) {
 int main(int argc, char** argv) {
   HostRun run;
   std::vector<TraceKey> keys;
+  Transitions transitions;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--hide" || arg == "--show") {
+      if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
+      (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
+      continue;
+    }
     if (arg == "--heap") {
       if (++i == argc) Usage("--heap needs a size in bytes");
       char* end = nullptr;
@@ -79,11 +127,15 @@ int main(int argc, char** argv) {
     if (!key) Usage("unknown key '" + arg + "'");
     keys.push_back(*key);
   }
+  if (transitions.show >= 0 && transitions.hide < 0) Usage("--show needs a --hide before it");
+  if (transitions.hide >= 0 && !keys.empty()) {
+    Usage("--hide ends the run at the first key request: give no keys with it");
+  }
   Clock clock(false);
   Machine machine(clock);
   traced = &machine;
   SetCurrentMachine(&machine);
-  ScriptFrontend frontend(std::move(keys));
+  ScriptFrontend frontend(std::move(keys), transitions);
   machine.SetFrontend(&frontend);
   run.onExit = PrintExit;
   return RunOnHost(run, RunProgram);
