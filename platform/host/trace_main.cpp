@@ -5,13 +5,17 @@
 // ends the run as a break does, without the caret.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "effects/transitions.h"
+#include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/host_system.h"
 #include "platform/host/machine.h"
+#include "platform/host/png_image.h"
+#include "platform/host/raster.h"
 #include "platform/host/trace.h"
 #include "platform/system.h"
 #include "viewer/program_run.h"
@@ -20,10 +24,41 @@ namespace {
 
 constexpr int NoKeysLeftStatus = 2;
 constexpr int UsageStatus = 64;
+constexpr int CannotWriteStatus = 73;
+
+// With --png, the screen's picture of every object, numbered in order.
+std::string pictureFolder;
+int pictures = 0;
+
+void SavePicture(Machine& machine, const std::string& at) {
+  if (pictureFolder.empty()) return;
+  static Raster raster;
+  raster.Draw(machine, SteadyPhase);
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", ++pictures);
+  std::string error;
+  if (!WritePng(pictureFolder + "/" + number + "-" + at + ".png", raster.pixels(), PictureWidth,
+                PictureHeight, error)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarven-trace: %s; give --png a folder that can be written\n",
+                 error.c_str());
+    std::_Exit(CannotWriteStatus);
+  }
+}
 
 void PrintObject(Machine& machine, const std::string& at) {
   std::string line = TraceObject(machine, at, nullptr);
   std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  SavePicture(machine, at);
+}
+
+void DumpFont() {
+  static const char Hex[] = "0123456789abcdef";
+  for (uint8_t byte : FontTable.bytes) {
+    std::fputc(Hex[byte >> 4], stdout);
+    std::fputc(Hex[byte & 15], stdout);
+  }
   std::fputc('\n', stdout);
 }
 
@@ -77,6 +112,7 @@ void PrintExit(HostRun& run) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  SavePicture(*traced, "exit");
 }
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -84,11 +120,14 @@ void PrintExit(HostRun& run) {
                "quarven-trace: %s\n"
                "usage: quarven-trace [--heap BYTES] [KEY ...]\n"
                "       quarven-trace [--heap BYTES] --hide N [--show M]\n"
+               "       quarven-trace --dump-font\n"
                "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break,\n"
                "       a single printable character, or 0xNN for character code NN\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
-               "       a break gives (exit code 255)\n",
+               "       a break gives (exit code 255)\n"
+               "  --png DIR: also the screen of each object as DIR/0001-key.png, ...\n"
+               "  --dump-font: print the built-in font as 8192 hex digits\n",
                problem.c_str());
   std::exit(UsageStatus);
 }
@@ -113,6 +152,18 @@ int main(int argc, char** argv) {
     if (arg == "--hide" || arg == "--show") {
       if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
       (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
+      continue;
+    }
+    if (arg == "--dump-font") {
+      DumpFont();
+      return 0;
+    }
+    if (arg == "--png") {
+      if (++i == argc) Usage("--png needs a folder for the pictures");
+      pictureFolder = argv[i];
+      std::error_code error;
+      std::filesystem::create_directories(pictureFolder, error);
+      if (error) Usage("cannot make the folder '" + pictureFolder + "': " + error.message());
       continue;
     }
     if (arg == "--heap") {
