@@ -6,6 +6,7 @@
 static constexpr uint16_t BufferSize = 512;
 
 static uint8_t Buffer[BufferSize];
+static char PathName[256];  // the name with its terminating zero, off the 2 KB stack
 static uint16_t Position, Filled;
 static bool DataEnded;  // the system returned no more data
 
@@ -24,13 +25,12 @@ static bool HaveData(const void* location) {
 }
 
 uint16_t OpenForReading(const String& name) {
-  char path[256];
-  for (uint8_t i = 0; i < name.length; ++i) path[i] = (char)name.chars[i];
-  path[name.length] = 0;
+  for (uint8_t i = 0; i < name.length; ++i) PathName[i] = (char)name.chars[i];
+  PathName[name.length] = 0;
   Position = 0;
   Filled = 0;
   DataEnded = false;
-  return SystemOpenFile(path);
+  return SystemOpenFile(PathName);
 }
 
 __attribute__((noinline)) bool AtEndOfFile() {
