@@ -1,0 +1,38 @@
+// Turns the bytes a terminal sends for keystrokes into the PC keyboard's
+// key codes (character code low, scan code high), as the keyboard BIOS
+// would queue them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PcKey {
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
+constexpr uint16_t Insert = 0x5200, Delete = 0x5300;
+constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, Backspace = 0x0E08;
+constexpr uint16_t F1 = 0x3B00;
+}  // namespace PcKey
+
+class KeyDecoder {
+ public:
+  // How long a lone Esc byte waits for the rest of a key's sequence.
+  static constexpr int EscapeWaitMs = 50;
+
+  // Takes one byte from the terminal; the keys it completes go to keys.
+  void Feed(uint8_t byte, std::vector<uint16_t>& keys);
+  // Bytes are held that could still begin a longer sequence.
+  bool pending() const { return !held_.empty(); }
+  // No more bytes came in time: what is held stands for itself (a lone Esc
+  // is the Esc key).
+  void Expire(std::vector<uint16_t>& keys);
+
+ private:
+  void Plain(uint8_t byte, std::vector<uint16_t>& keys);
+  void Utf8(uint8_t byte, std::vector<uint16_t>& keys);
+  bool Finish(std::vector<uint16_t>& keys);  // true when held_ is a whole sequence
+
+  std::string held_;  // an escape sequence in progress, from its Esc
+  std::string utf8_;  // a UTF-8 character in progress
+  int utf8Need_ = 0;
+};

@@ -1,0 +1,44 @@
+// The controlling terminal: raw mode while the viewer runs, its size, key
+// input that signals can interrupt, and the terminal handed back as it was
+// found on every end, signals and crashes included.
+#pragma once
+#include <string>
+
+class TerminalTty {
+ public:
+  enum class Event { Input, Timeout, Signal, Closed };
+
+  TerminalTty() = default;
+  TerminalTty(const TerminalTty&) = delete;
+  TerminalTty& operator=(const TerminalTty&) = delete;
+  ~TerminalTty() { Restore(); }
+
+  // Opens /dev/tty; false with the reason when there is no terminal.
+  bool Open(std::string& problem);
+  // Raw mode and the signal handlers. onBreak runs in the handler of
+  // SIGINT, SIGTERM and SIGHUP, so it may only do async-signal-safe work;
+  // a second such signal before the run has ended gives the terminal back
+  // and ends the process at once.
+  void Start(void (*onBreak)());
+  // Gives the terminal its mode back and removes the handlers.
+  void Restore();
+
+  // Writes all of bytes; false once the terminal is gone.
+  bool Write(const std::string& bytes);
+  // Waits up to timeoutMs (-1: no limit) for input and appends what came.
+  // Signal: a signal came first (a break, a resize or a continue).
+  Event Read(std::string& bytes, int timeoutMs);
+  bool Size(int& columns, int& rows) const;
+  // The terminal was resized or the process continued since the last call.
+  bool TakeResize();
+  // fd is this terminal too (so what goes to it lands on the picture).
+  bool IsSameTerminal(int fd) const;
+
+  // What a signal or crash writes before the mode goes back: colours reset,
+  // scrolling over the whole screen, the cursor shown, a new line.
+  static constexpr char EmergencyReset[] = "\x1b[0m\x1b[r\x1b[?25h\r\n";
+
+ private:
+  int fd_ = -1;
+  bool started_ = false;
+};

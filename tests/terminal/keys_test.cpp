@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/terminal_keys.h"
+
+namespace {
+
+// The keys for bytes fed in one go, then the ones a timeout adds.
+std::vector<uint16_t> Decode(const std::string& bytes, bool expire = true) {
+  KeyDecoder decoder;
+  std::vector<uint16_t> keys;
+  for (char b : bytes) decoder.Feed((uint8_t)b, keys);
+  if (expire) decoder.Expire(keys);
+  return keys;
+}
+
+using Keys = std::vector<uint16_t>;
+
+}  // namespace
+
+TEST(Keys, TerminalSequencesBecomePcKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+  } cases[] = {
+      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {PcKey::Up, PcKey::Down, PcKey::Right, PcKey::Left}},
+      {"application arrows",
+       "\x1bOA\x1bOB\x1bOC\x1bOD",
+       {PcKey::Up, PcKey::Down, PcKey::Right, PcKey::Left}},
+      {"pages", "\x1b[5~\x1b[6~", {PcKey::PgUp, PcKey::PgDn}},
+      {"home", "\x1b[H\x1b[1~\x1bOH\x1b[7~", {PcKey::Home, PcKey::Home, PcKey::Home, PcKey::Home}},
+      {"end", "\x1b[F\x1b[4~\x1bOF\x1b[8~", {PcKey::End, PcKey::End, PcKey::End, PcKey::End}},
+      {"modifiers ignored", "\x1b[1;5A\x1b[6;2~", {PcKey::Up, PcKey::PgDn}},
+      {"F1", "\x1bOP\x1b[11~\x1b[[A", {PcKey::F1, PcKey::F1, PcKey::F1}},
+      {"F12", "\x1b[24~", {0x8600}},
+      {"unknown sequences vanish", "\x1b[200~\x1b[99z\x1bOz", {}},
+      {"lone Esc", "\x1b", {PcKey::Esc}},
+      {"Esc Esc", "\x1b\x1b", {PcKey::Esc, PcKey::Esc}},
+      {"Esc then a letter", "\x1bx", {PcKey::Esc, 0x2D78}},
+      {"cut sequence", "\x1b[", {PcKey::Esc, 0x1A5B}},
+      {"sequence broken by Esc", "\x1b[\x1b[B", {PcKey::Esc, 0x1A5B, PcKey::Down}},
+      {"Ctrl+letters",
+       "\x01\x02\x03\x04\x05\x06\x1a",
+       {0x1E01, 0x3002, 0x2E03, 0x2004, 0x1205, 0x2106, 0x2C1A}},
+      {"Enter Tab Backspace", "\r\t\x7f", {PcKey::Enter, PcKey::Tab, PcKey::Backspace}},
+      {"printable", "aZ 1~", {0x1E61, 0x2C5A, 0x3920, 0x0231, 0x297E}},
+      {"UTF-8 to code page 437", "\xc3\xa9\xe2\x96\x91", {0x0082, 0x00B0}},
+      {"UTF-8 without a code",
+       "\xe4\xb8\x80"
+       "a",
+       {0x1E61}},
+      {"broken UTF-8",
+       "\xc3"
+       "a\x80",
+       {0x1E61}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+    // Bytes arriving one read at a time give the same keys.
+    KeyDecoder decoder;
+    Keys keys;
+    for (char b : c.bytes) {
+      std::vector<uint16_t> more;
+      decoder.Feed((uint8_t)b, more);
+      keys.insert(keys.end(), more.begin(), more.end());
+    }
+    decoder.Expire(keys);
+    EXPECT_EQ(keys, c.keys) << c.name << " byte by byte";
+  }
+}
+
+TEST(Keys, AnEscWaitsForWhatFollowsUntilTheTimeout) {
+  KeyDecoder decoder;
+  Keys keys;
+  decoder.Feed(0x1B, keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.pending());
+  decoder.Feed('[', keys);
+  decoder.Feed('B', keys);
+  EXPECT_EQ(keys, Keys{PcKey::Down});
+  EXPECT_FALSE(decoder.pending());
+  decoder.Expire(keys);  // nothing held: nothing added
+  EXPECT_EQ(keys, Keys{PcKey::Down});
+}
