@@ -64,6 +64,7 @@ bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
   pixels_.swap(previous_);
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = DacColour(machine, AttributePalette[i]);
+  uint32_t previousBorder = border_;
   border_ = colours[OverscanColour];
 
   // The display keeps its 400 lines whatever the cell height, so shorter
@@ -93,8 +94,8 @@ bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
     }
   }
 
-  bool changed =
-      !drawn_ || std::memcmp(pixels_.data(), previous_.data(), pixels_.size() * sizeof(uint32_t));
+  bool changed = !drawn_ || border_ != previousBorder ||
+                 std::memcmp(pixels_.data(), previous_.data(), pixels_.size() * sizeof(uint32_t));
   drawn_ = true;
   return changed;
 }

@@ -1,0 +1,53 @@
+// The emulated adapter's picture in a window, presented at the display's
+// frame rate, and the window's keys as the PC keyboard: a frontend for any
+// run on the real clock.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/machine.h"
+#include "platform/host/raster.h"
+
+class WindowFrontend : public Frontend {
+ public:
+  WindowFrontend() = default;
+  ~WindowFrontend() override;
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  // Opens the window; on failure returns false with what went wrong.
+  bool Open(const std::string& title, std::string& error);
+
+  // Presents once for each frame begun, at the retrace waits.
+  void Waiting(Machine& machine) override;
+  // Sleeps in the window's events until a key comes, presenting as the
+  // blink phases change.
+  void NeedKey(Machine& machine) override;
+  void PollKeys(Machine& machine) override;
+
+  // Shows the machine's screen as it is now, when it changed or the window
+  // needs drawing again.
+  void Present(Machine& machine);
+  // Takes the window's events, waiting up to waitMs for the first: keys go to
+  // the machine's keyboard buffer, Ctrl+Break and the close button give a break.
+  void TakeEvents(Machine& machine, int waitMs);
+
+ private:
+  void Take(Machine& machine, const SDL_Event& event);
+  void Upload();
+  void Show();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool videoStarted_ = false;
+  Raster raster_;
+  bool uploaded_ = false;
+  bool stale_ = true;  // the window must be drawn again, the picture unchanged
+  bool fullScreen_ = false;
+  uint64_t presentedFrame_ = UINT64_MAX;
+  std::vector<uint16_t> typed_;
+};

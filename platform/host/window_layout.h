@@ -1,0 +1,49 @@
+// Where the picture goes in a window of a given size. The 720x400 picture
+// fills a 4:3 area, as on the monitor: its dots are 20:27 (wide:tall), so it
+// is first stretched to 720x540 lines and then scaled by a whole number,
+// the largest that fits; around it a border in the overscan colour where
+// there is room, and black beyond.
+#pragma once
+
+constexpr int StretchedHeight = 540;  // 400 lines on a 4:3 area 720 dots wide
+constexpr int BorderDots = 8;         // border width at scale 1, left and right
+constexpr int BorderLines = 6;        // border height at scale 1, top and bottom
+constexpr int WindowStartWidth = 720 + 2 * BorderDots;
+constexpr int WindowStartHeight = StretchedHeight + 2 * BorderLines;
+
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct WindowLayout {
+  Area picture;  // the 720x540 stretched picture, scaled
+  Area border;   // the picture and its border around it
+};
+
+// The source line (0-399) that line y (0-539) of the stretched picture shows:
+// the one under the centre of that line.
+constexpr int StretchedSourceLine(int y) { return (20 * y + 10) / 27; }
+
+constexpr WindowLayout LayoutFor(int width, int height) {
+  WindowLayout layout;
+  int scale = width / 720 < height / StretchedHeight ? width / 720 : height / StretchedHeight;
+  Area& p = layout.picture;
+  if (scale >= 1) {
+    p.width = 720 * scale;
+    p.height = StretchedHeight * scale;
+  } else if (width * StretchedHeight <= height * 720) {
+    // Smaller than the picture: the largest 4:3 area that fits.
+    p.width = width;
+    p.height = width * StretchedHeight / 720;
+  } else {
+    p.height = height;
+    p.width = height * 720 / StretchedHeight;
+  }
+  p.x = (width - p.width) / 2;
+  p.y = (height - p.height) / 2;
+  int unit = scale >= 1 ? scale : 1;
+  int bx = BorderDots * unit < p.x ? BorderDots * unit : p.x;
+  int by = BorderLines * unit < p.y ? BorderLines * unit : p.y;
+  layout.border = {p.x - bx, p.y - by, p.width + 2 * bx, p.height + 2 * by};
+  return layout;
+}

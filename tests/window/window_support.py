@@ -1,0 +1,249 @@
+"""Helpers for driving quarven-window under a virtual X display: the
+display itself, the window, keys, screenshots, and the pictures to compare
+them with."""
+
+import contextlib
+import ctypes
+import os
+import select
+import struct
+import subprocess
+import time
+import zlib
+
+# Where the window puts the picture: 720x400 dots stretched to 720x540
+# lines, one line under the centre of each, then scaled by a whole number.
+PICTURE_WIDTH, PICTURE_HEIGHT, STRETCHED_HEIGHT = 720, 400, 540
+BORDER_DOTS, BORDER_LINES = 8, 6
+START_SIZE = (PICTURE_WIDTH + 2 * BORDER_DOTS, STRETCHED_HEIGHT + 2 * BORDER_LINES)
+
+
+def source_line(y):
+    return (20 * y + 10) // 27
+
+
+@contextlib.contextmanager
+def virtual_display(width=1600, height=1200):
+    """An Xvfb server on a display number of its own choosing; yields the
+    DISPLAY value."""
+    reader, writer = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
+         "-nolisten", "tcp"],
+        pass_fds=(writer,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(writer)
+    try:
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([reader], [], [], left)[0]:
+                raise RuntimeError("Xvfb did not start within 20 s")
+            chunk = os.read(reader, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended before giving its display number")
+            number += chunk
+        yield ":" + number.decode().strip()
+    finally:
+        os.close(reader)
+        stop(server)
+
+
+def stop(process, grace=5):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def xdotool(display, *args, timeout=10):
+    result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display),
+                            capture_output=True, text=True, timeout=timeout)
+    if result.returncode != 0:
+        raise RuntimeError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
+    return result.stdout
+
+
+def find_window(display, process, name="QUARVEN", timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"the window program ended early with {process.returncode}")
+        result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"],
+                                env=dict(os.environ, DISPLAY=display), capture_output=True,
+                                text=True, timeout=10)
+        ids = result.stdout.split()
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
+    raise RuntimeError(f"no window named {name} within {timeout} s")
+
+
+def press(display, window, *keys):
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--delay", "50", *keys)
+
+
+def send_close(display, window):
+    """What a window manager sends for the close button: WM_DELETE_WINDOW."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open display {display}")
+    try:
+        event = ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = int(window)
+        event.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    def row(self, y):
+        return self.rgb[3 * self.width * y:3 * self.width * (y + 1)]
+
+    def pixel(self, x, y):
+        i = 3 * (self.width * y + x)
+        return tuple(self.rgb[i:i + 3])
+
+
+def screenshot(display, window):
+    """The window's contents, taken with ImageMagick's import."""
+    result = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                            env=dict(os.environ, DISPLAY=display), capture_output=True,
+                            timeout=20)
+    if result.returncode != 0:
+        raise RuntimeError(f"import failed: {result.stderr.decode().strip()}")
+    return read_ppm(result.stdout)
+
+
+def read_ppm(data):
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos) + 1
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit binary PPM")
+    width, height = int(fields[1]), int(fields[2])
+    pos += 1
+    return Image(width, height, data[pos:pos + 3 * width * height])
+
+
+def read_png(path):
+    """An 8-bit RGB, non-interlaced PNG file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    pos, compressed, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+        elif kind == b"IEND":
+            break
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 2, 0):
+        raise ValueError(f"{path}: depth {depth}, colour type {colour}, interlace {interlace}; "
+                         "expected 8-bit RGB without interlace")
+    raw = zlib.decompress(compressed)
+    stride, bpp = 3 * width, 3
+    out, previous = bytearray(), bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                predictor = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + predictor) & 255
+        out += line
+        previous = line
+    return Image(width, height, out)
+
+
+def layout(width, height):
+    """The picture's scale and top-left corner in a window of this size."""
+    scale = max(1, min(width // PICTURE_WIDTH, height // STRETCHED_HEIGHT))
+    return scale, (width - PICTURE_WIDTH * scale) // 2, (height - STRETCHED_HEIGHT * scale) // 2
+
+
+def differences(shot, picture):
+    """Pixels of the screenshot that differ from the picture as the window
+    shows it; outside the picture everything must be black."""
+    scale, left, top = layout(shot.width, shot.height)
+    black = bytes(3 * shot.width)
+    wrong = 0
+    for y in range(shot.height):
+        row = shot.row(y)
+        inside = top <= y < top + STRETCHED_HEIGHT * scale
+        if not inside:
+            expected = black
+        else:
+            source = picture.row(source_line((y - top) // scale))
+            scaled = b"".join(source[3 * x:3 * x + 3] * scale for x in range(PICTURE_WIDTH))
+            expected = black[:3 * left] + scaled + black[:3 * (shot.width - left) - len(scaled)]
+        if row != expected:
+            wrong += sum(row[i:i + 3] != expected[i:i + 3] for i in range(0, len(row), 3))
+    return wrong
+
+
+def wait_for_picture(display, window, picture, timeout=20):
+    """Screenshots until one shows the picture; the last one's differing
+    pixel count when none does."""
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = screenshot(display, window)
+        wrong = differences(shot, picture)
+        if wrong == 0 or time.monotonic() > deadline:
+            return wrong, shot
+        time.sleep(0.2)

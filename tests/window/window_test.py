@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""quarven-window under a virtual X display: keys from the X server reach
+the program, the window shows the same picture quarven-trace --png gives for
+the same state (stretched to 4:3, scaled by whole numbers when the window
+grows), and Esc, Ctrl+Break and the close button end the run with the
+program's exit codes."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_support as ws  # noqa: E402
+
+BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
+WINDOW = os.path.join(BIN, "quarven-window")
+TRACE = os.path.join(BIN, "quarven-trace")
+
+# More lines than a page, with line graphics, blocks and shades, so that End
+# moves the page and joined cells show.
+FIXTURE = b"".join(
+    bytes([0xC9] + [0xCD] * 20 + [0xBB]) + b"\r\n" if i == 0 else
+    b"LINE %02d \xb3\xc4\xc5\xdb\xb1 quarven 0O\r\n" % i for i in range(40))
+
+
+def tools_missing():
+    return [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+
+
+@unittest.skipIf(tools_missing(), f"needs {', '.join(tools_missing())}")
+@unittest.skipUnless(os.path.exists(WINDOW), "quarven-window was not built (no SDL2)")
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quarven-window-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
+            f.write(FIXTURE)
+        display = ws.virtual_display()
+        self.display = display.__enter__()
+        self.addCleanup(display.__exit__, None, None, None)
+
+    def trace_picture(self, *keys):
+        """The picture at the last key request after these keys."""
+        pictures = os.path.join(self.folder, "pictures")
+        subprocess.run([TRACE, "--png", pictures, *keys], cwd=self.folder,
+                       stdout=subprocess.DEVNULL, timeout=60)
+        name = sorted(os.listdir(pictures))[-1]
+        self.assertTrue(name.endswith("-key.png"), name)
+        picture = ws.read_png(os.path.join(pictures, name))
+        shutil.rmtree(pictures)
+        self.assertEqual((picture.width, picture.height), (720, 400))
+        return picture
+
+    def start(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        process = subprocess.Popen([WINDOW], cwd=self.folder, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(ws.stop, process)
+        self.addCleanup(process.stdout.close)
+        self.addCleanup(process.stderr.close)
+        return process, ws.find_window(self.display, process)
+
+    def assertShows(self, window, picture):
+        wrong, shot = ws.wait_for_picture(self.display, window, picture)
+        self.assertEqual(wrong, 0, f"{wrong} pixels differ in a {shot.width}x{shot.height} shot")
+
+    def assertEnds(self, process, code):
+        try:
+            process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail("the window program did not end within 20 s")
+        self.assertEqual(process.returncode, code, process.stderr.read().decode())
+
+    def test_keys_move_the_page_and_the_window_shows_the_traced_picture(self):
+        after_end = self.trace_picture("Down", "End")
+        after_home = self.trace_picture("Down", "End", "Home")
+        self.assertNotEqual(after_end.rgb, after_home.rgb)
+        process, window = self.start()
+        geometry = ws.xdotool(self.display, "getwindowgeometry", window)
+        self.assertIn("Geometry: %dx%d" % ws.START_SIZE, geometry)
+        ws.press(self.display, window, "Down", "End")
+        self.assertShows(window, after_end)
+        # A window twice as large shows the picture at scale 2, centred.
+        ws.xdotool(self.display, "windowmove", window, "0", "0")
+        ws.xdotool(self.display, "windowsize", "--sync", window, "1500", "1180")
+        self.assertShows(window, after_end)
+        ws.press(self.display, window, "Home")
+        self.assertShows(window, after_home)
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+    def test_ctrl_letters_act_as_navigation_keys(self):
+        # Ctrl+C is PgDn, Ctrl+F is End.
+        after = self.trace_picture("Ctrl+C", "Ctrl+F", "Ctrl+C")
+        process, window = self.start()
+        ws.press(self.display, window, "ctrl+c", "ctrl+f", "ctrl+c")
+        self.assertShows(window, after)
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+    def test_ctrl_break_ends_the_run_with_255(self):
+        process, window = self.start()
+        self.assertShows(window, self.trace_picture())
+        ws.press(self.display, window, "ctrl+Pause")
+        self.assertEnds(process, 255)
+
+    def test_close_button_ends_the_run_with_255(self):
+        process, window = self.start()
+        self.assertShows(window, self.trace_picture())
+        ws.send_close(self.display, window)
+        self.assertEnds(process, 255)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
