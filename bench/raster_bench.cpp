@@ -1,0 +1,51 @@
+// Rasterising one frame of the emulated adapter: a full screen of varied
+// cells in the built-in font, at the normal 16-line cells and at the 2-line
+// cells of a squash (eight times the rows).
+// Run: build/bench/raster_bench
+#include <benchmark/benchmark.h>
+
+#include "font/font_table.h"
+#include "platform/hardware.h"
+#include "platform/host/raster.h"
+
+namespace {
+
+void FillScreen(Machine& machine, uint8_t crtc9) {
+  FarAddress font = AddressOf(FontTable.bytes);
+  Registers r = {};
+  r.ax = 0x1110;
+  r.es = font.segment;
+  r.bp = font.offset;
+  r.cx = GlyphCount;
+  r.bx = 0x1000;
+  CallInterrupt(0x10, r);
+  uint32_t seed = 12345;
+  for (int i = 0; i < TextCells; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    WriteMemoryWord(0xB800, (uint16_t)(2 * i), (uint16_t)(seed >> 8));
+  }
+  WritePort(0x3D4, 0x09);
+  WritePort(0x3D5, crtc9);
+  (void)machine;
+}
+
+void RasteriseFrame(benchmark::State& state) {
+  Clock clock(false);
+  Machine machine(clock);
+  SetCurrentMachine(&machine);
+  FillScreen(machine, (uint8_t)state.range(0));
+  Raster raster;
+  uint64_t frame = 0;
+  for (auto _ : state) {
+    // A different DAC entry each frame, as in a fade, so nothing is skipped.
+    WritePort(0x3C8, 0x07);
+    for (int c = 0; c < 3; ++c) WritePort(0x3C9, (uint8_t)(frame & 63));
+    benchmark::DoNotOptimize(raster.Draw(machine, BlinkPhaseAt(frame++)));
+  }
+  SetCurrentMachine(nullptr);
+  state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(RasteriseFrame)->Arg(0x4F)->Arg(0x41)->Unit(benchmark::kMicrosecond);
