@@ -17,6 +17,7 @@ uint8_t ReadMemoryByte(uint16_t segment, uint16_t offset) {
 }
 void WriteMemoryByte(uint16_t segment, uint16_t offset, uint8_t value) {
   *CurrentMachine().MemoryAt(segment, offset, 1) = value;
+  CurrentMachine().MemoryWritten(segment);
 }
 uint16_t ReadMemoryWord(uint16_t segment, uint16_t offset) {
   const uint8_t* p = CurrentMachine().MemoryAt(segment, offset, 2);
@@ -26,6 +27,7 @@ void WriteMemoryWord(uint16_t segment, uint16_t offset, uint16_t value) {
   uint8_t* p = CurrentMachine().MemoryAt(segment, offset, 2);
   p[0] = (uint8_t)value;
   p[1] = (uint8_t)(value >> 8);
+  CurrentMachine().MemoryWritten(segment);
 }
 
 FarAddress AddressOf(const void* data) { return CurrentMachine().MapData(data); }

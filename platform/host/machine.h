@@ -53,6 +53,10 @@ class Machine {
   void Interrupt(uint8_t vector, struct Registers& r);
   uint8_t* MemoryAt(uint16_t segment, uint16_t offset, unsigned size);
   struct FarAddress MapData(const void* data);
+  // A write through MemoryAt's pointer: text memory shows at once.
+  void MemoryWritten(uint16_t segment) {
+    if (segment == 0xB800) Changed();
+  }
 
   // The keyboard: a queued key is its character code low, scan code high.
   bool PushKey(uint16_t key);
