@@ -342,8 +342,11 @@ void Machine::Interrupt(uint8_t vector, Registers& r) {
     case 0x15:
       if ((r.ax >> 8) == 0x86) {
         uint64_t us = (uint64_t)r.cx << 16 | r.dx;
+        // The wait starts now; taking the time first also shows the
+        // frontend the frame count as it stands.
+        uint64_t start = clock_.NowNs();
         if (frontend_) frontend_->Waiting(*this);
-        clock_.AdvanceTo(clock_.NowNs() + us * 1000);
+        clock_.AdvanceTo(start + us * 1000);
         r.flags &= (uint16_t)~CarryFlag;
       } else {
         r.flags |= CarryFlag;
