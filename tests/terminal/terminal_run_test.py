@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""quarven in a real terminal: a private tmux server with an 80x25 pane runs
+the built viewer ($QUARVEN_BIN/quarven) on small files in a scratch folder,
+sends keys and signals, reads the screen back and checks the exit status and
+that the terminal is handed back as it was found."""
+
+import os
+import random
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("QUARVEN_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
+QUARVEN = os.path.abspath(os.path.join(BIN, "quarven"))
+TIMEOUT = 15.0
+HEADER = "QUARVEN NFO FILE VIEWER" + " " * 41 + "CODED BY KELMOR"
+
+
+def numbered(count):
+    return b"".join(b"LINE %d \xc9\xcd\xbb\r\n" % n for n in range(1, count + 1))
+
+
+class Pane:
+    """One tmux server of our own with one pane running a script that runs
+    quarven and records its status and the terminal modes around it."""
+
+    def __init__(self, folder, columns=80, rows=25, env=None, stdout_to_terminal=False):
+        self.folder = folder
+        self.socket = "quarven-test-%d-%d" % (os.getpid(), random.randrange(1 << 30))
+        output = "" if stdout_to_terminal else " >stdout 2>stderr"
+        script = os.path.join(folder, "run.sh")
+        with open(script, "w") as f:
+            f.write(
+                "cd %s\n"
+                "stty -g >before\n"
+                "sh -c 'echo $$ >pid; exec \"$0\"' %s%s\n"
+                "status=$?\n"
+                "stty -g >after\n"
+                "echo $status >status.new; mv status.new status\n"
+                "exec sleep 600\n" % (shlex.quote(folder), shlex.quote(QUARVEN), output)
+            )
+        flat = []
+        for name, value in (env or {}).items():
+            flat += ["-e", "%s=%s" % (name, value)]
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t", *flat,
+                  "sh " + shlex.quote(script))
+        self.tmux("set-option", "-g", "window-size", "manual")
+        self.tmux("select-pane", "-t", "t", "-T", "before the viewer")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, check=True).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "t").split("\n")[:25]
+
+    def coloured(self):
+        return self.tmux("capture-pane", "-p", "-e", "-t", "t")
+
+    def show(self, name):
+        return self.tmux("display-message", "-p", "-t", "t", "#{%s}" % name).strip()
+
+    def keys(self, *names):
+        self.tmux("send-keys", "-t", "t", *names)
+
+    def file(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+    def wait(self, what, check):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            got = check()
+            if got:
+                return got
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
+
+    def wait_row(self, row, text):
+        """Row (1-based) reads text, trailing blanks aside."""
+        return self.wait("row %d to read %r" % (row, text),
+                         lambda: self.screen()[row - 1].rstrip() == text)
+
+    def wait_status(self):
+        path = os.path.join(self.folder, "status")
+        self.wait("the run to end", lambda: os.path.exists(path))
+        return int(self.file("status"))
+
+    def kill(self, signal_number):
+        os.kill(int(self.wait("the pid", lambda: self.file("pid").strip())), signal_number)
+
+
+class TerminalRun(unittest.TestCase):
+    def setUp(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux is not installed")
+        self.folder = tempfile.mkdtemp(prefix="quarven-terminal-")
+        self.panes = []
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, nfo, **options):
+        """quarven in a pane of its own, in a folder of its own holding nfo as
+        QUARVEN.NFO (bytes), or a link to it (str)."""
+        folder = tempfile.mkdtemp(dir=self.folder)
+        target = os.path.join(folder, "QUARVEN.NFO")
+        if isinstance(nfo, str):
+            os.symlink(nfo, target)
+        else:
+            with open(target, "wb") as f:
+                f.write(nfo)
+        pane = Pane(folder, **options)
+        self.panes.append(pane)
+        return pane
+
+    def assert_handed_back(self, pane):
+        self.assertEqual(pane.file("before"), pane.file("after"), "terminal modes changed")
+        self.assertEqual(pane.show("cursor_flag"), "1", "cursor left hidden")
+
+    def test_keys_move_the_page_and_esc_ends_cleared(self):
+        pane = self.start(numbered(100), env={"COLORTERM": ""})
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        self.assertEqual(pane.screen()[0], HEADER)
+        self.assertEqual(pane.show("cursor_flag"), "0", "cursor shown while viewing")
+        self.assertIn("\x1b[48;5;124m", pane.coloured())  # the header's red, nearest of 256
+        steps = [
+            ("Down", 2, "LINE 2 ╔═╗"),
+            ("PgDn", 2, "LINE 25 ╔═╗"),
+            ("End", 24, "LINE 100 ╔═╗"),
+            ("Up", 2, "LINE 77 ╔═╗"),
+            ("Home", 2, "LINE 1 ╔═╗"),
+            ("C-c", 2, "LINE 24 ╔═╗"),  # Ctrl+C is a key, the page-down one
+            ("PPage", 2, "LINE 1 ╔═╗"),
+        ]
+        for key, row, text in steps:
+            pane.keys(key)
+            pane.wait_row(row, text)
+        screen = pane.screen()
+        self.assertEqual([line.rstrip() for line in screen[1:24]],
+                         ["LINE %d ╔═╗" % n for n in range(1, 24)])
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assertEqual([line.strip() for line in pane.screen()], [""] * 25)
+        self.assertEqual((pane.show("cursor_x"), pane.show("cursor_y")), ("0", "0"))
+        self.assert_handed_back(pane)
+
+    def test_escape_sequences_in_the_file_show_as_pictures(self):
+        nfo = (b"A\x1b]2;PWNED\x07B\r\n"        # a window title, then a bell
+               b"\x1b[2J\x1b[H\x1b[5;5HC\r\n"    # clear, home, a cursor move
+               b"\x1b[?25h\x1b[31mD\x9b1mE\r\n"  # cursor on, red, an 8-bit CSI
+               b"\x0e\x0f\x18\x7f\x00\xff|\r\n")
+        pane = self.start(nfo, env={"COLORTERM": "truecolor"})
+        pane.wait_row(2, "A←]2;PWNEDB")
+        self.assertEqual([line.rstrip() for line in pane.screen()[2:5]],
+                         ["←[2J←[H←[5;5HC", "←[?25h←[31mD¢1mE", "♫☼↑⌂  |"])
+        self.assertEqual(pane.show("pane_title"), "before the viewer")
+        self.assertEqual(pane.show("cursor_flag"), "0")
+        self.assertIn("\x1b[48;2;170;0;0m", pane.coloured())  # the header in true colour
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assertEqual(pane.show("pane_title"), "before the viewer")
+        self.assert_handed_back(pane)
+
+    def test_break_signals_end_with_255_and_keep_the_picture(self):
+        for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal_number.name):
+                pane = self.start(numbered(30))
+                pane.wait_row(2, "LINE 1 ╔═╗")
+                pane.keys("Down")
+                pane.wait_row(2, "LINE 2 ╔═╗")
+                pane.kill(signal_number)
+                self.assertEqual(pane.wait_status(), 255)
+                screen = pane.screen()
+                self.assertEqual(screen[0], HEADER)
+                self.assertEqual(screen[1].rstrip(), "LINE 2 ╔═╗")
+                self.assertIn("^C", "\n".join(screen))
+                self.assertEqual(pane.file("stdout"), b"")
+                self.assert_handed_back(pane)
+
+    def test_a_run_time_error_reports_and_keeps_the_picture(self):
+        # Reading our own memory from its start fails with EIO: DOS error 161.
+        for to_terminal in (False, True):
+            with self.subTest(stdout_to_terminal=to_terminal):
+                pane = self.start("/proc/self/mem", stdout_to_terminal=to_terminal)
+                self.assertEqual(pane.wait_status(), 161)
+                if to_terminal:
+                    self.assertTrue(any(line.startswith("Runtime error 161 at 0000:")
+                                        for line in pane.screen()), pane.screen())
+                else:
+                    self.assertRegex(pane.file("stdout").decode(),
+                                     r"^Runtime error 161 at 0000:[0-9A-F]{4}\.\r\n$")
+                self.assert_handed_back(pane)
+
+    def test_a_crash_hands_the_terminal_back(self):
+        pane = self.start(numbered(5))
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        pane.kill(signal.SIGSEGV)
+        self.assertEqual(pane.wait_status(), 128 + signal.SIGSEGV)
+        self.assert_handed_back(pane)
+
+    def test_a_small_terminal_is_asked_to_grow(self):
+        pane = self.start(numbered(40), columns=60, rows=20)
+        pane.wait("the size message",
+                  lambda: pane.screen()[0].startswith("Make the terminal at least 80x25"))
+        pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        self.assertEqual(pane.screen()[0], HEADER)
+        pane.keys("End")
+        pane.wait_row(24, "LINE 40 ╔═╗")
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assert_handed_back(pane)
+
+    def test_no_terminal_is_one_line_on_standard_error(self):
+        run = subprocess.run([QUARVEN], stdin=subprocess.DEVNULL, capture_output=True,
+                             start_new_session=True, timeout=TIMEOUT, cwd=self.folder)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stdout, b"")
+        lines = run.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 1)
+        self.assertIn("terminal", lines[0])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
