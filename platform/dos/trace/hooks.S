@@ -1,0 +1,158 @@
+# The launcher's hooks into the traced program's run: INT 16h (a keystroke
+# asked for with none waiting), INT 21h (file reads made to fail, and the
+# program's own end), and the EXEC call with its stack kept across it.
+        .code16
+        .text
+
+# INT 16h. AH=00h/10h with the BIOS buffer empty, while the program runs:
+# save everything on its stack, run OnKeyRequest on the launcher's own
+# stack with DS = ES = SS = the launcher, then chain to the BIOS (which
+# now finds the next scripted key), or raise INT 23h when asked to.
+        .globl  KeyboardHook
+KeyboardHook:
+        cmpb    $0x00, %ah
+        je      1f
+        cmpb    $0x10, %ah
+        jne     .Lchain16
+1:      cmpb    $0, %cs:HookActive
+        je      .Lchain16
+        pushw   %ds
+        pushw   %ax
+        movw    $0x40, %ax
+        movw    %ax, %ds
+        movw    0x1A, %ax                   # buffer head
+        cmpw    0x1C, %ax                   # buffer tail
+        popw    %ax
+        popw    %ds
+        jne     .Lchain16
+        movb    $0, %cs:HookActive          # no nesting while recording
+        pushal
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        pushw   %gs
+        movw    %ss, %cs:ProgramSS
+        movl    %esp, %cs:ProgramESP
+        cli
+        movw    %cs, %ax
+        movw    %ax, %ss
+        movl    $HookStackTop, %esp
+        sti
+        movw    %ax, %ds
+        movw    %ax, %es
+        cld
+        calll   OnKeyRequest
+        movb    %al, %cs:HookAction
+        cli
+        movw    %cs:ProgramSS, %ss
+        movl    %cs:ProgramESP, %esp
+        sti
+        popw    %gs
+        popw    %fs
+        popw    %es
+        popw    %ds
+        popal
+        movb    $1, %cs:HookActive
+        cmpb    $1, %cs:HookAction
+        jne     .Lchain16
+        int     $0x23                       # as DOS does on Ctrl+C
+.Lchain16:
+        ljmp    *%cs:OldKeyboard
+
+# INT 21h. AH=3Fh: the scripted read fails, after an INT 24h when it is a
+# critical error. AH=4Ch: note the caller's code segment, which for a .COM
+# program is its PSP, so that its data can be read after it has ended.
+        .globl  DosHook
+DosHook:
+        cmpb    $0x4C, %ah
+        jne     1f
+        pushw   %bp
+        movw    %sp, %bp
+        pushw   %ax
+        movw    4(%bp), %ax                 # caller's CS
+        movw    %ax, %cs:EndingCS
+        popw    %ax
+        popw    %bp
+        jmp     .Lchain21
+1:      cmpb    $0x3F, %ah
+        jne     .Lchain21
+        cmpw    $0, %cs:ReadsUntilFault
+        je      .Lchain21
+        decw    %cs:ReadsUntilFault
+        jnz     .Lchain21
+        cmpb    $0, %cs:FaultIsCritical
+        je      2f
+        pushw   %di
+        pushw   %si
+        pushw   %bp
+        movw    %cs:FaultCode, %di
+        movw    $0x1A02, %ax                # read, data area, fail and retry allowed; drive C
+        int     $0x24
+        popw    %bp
+        popw    %si
+        popw    %di
+2:      movw    %cs:FaultError, %ax
+        pushw   %bp
+        movw    %sp, %bp
+        orw     $1, 6(%bp)                  # carry set in the caller's flags
+        popw    %bp
+        iret
+.Lchain21:
+        ljmp    *%cs:OldDos
+
+# uint32_t DosExec(const char* program, const void* parameters):
+# INT 21h AX=4B00h; the result is AX, with bit 16 set when it failed.
+        .globl  DosExec
+DosExec:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        movl    20(%esp), %edx
+        movl    24(%esp), %ebx
+        movw    %ss, %cs:ExecSS
+        movl    %esp, %cs:ExecESP
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs:ExecSS, %ss
+        movl    %cs:ExecESP, %esp
+        sti
+        pushw   %cs
+        popw    %ds
+        pushw   %cs
+        popw    %es
+        cld
+        movzwl  %ax, %eax
+        jnc     1f
+        orl     $0x10000, %eax
+1:      popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        retl
+
+        .data
+        .globl  OldKeyboard, OldDos, HookActive, HookAction
+        .globl  ReadsUntilFault, FaultIsCritical, FaultCode, FaultError, EndingCS
+        .balign 4
+OldKeyboard:    .long   0
+OldDos:         .long   0
+ProgramESP:     .long   0
+ExecESP:        .long   0
+ProgramSS:      .word   0
+ExecSS:         .word   0
+ReadsUntilFault: .word  0
+FaultCode:      .word   0
+FaultError:     .word   0
+EndingCS:       .word   0
+HookActive:     .byte   0
+HookAction:     .byte   0
+FaultIsCritical: .byte  0
+
+        .bss
+        .balign 16
+HookStack:      .skip   1024
+HookStackTop:
+
+        .section .note.GNU-stack, "", @progbits

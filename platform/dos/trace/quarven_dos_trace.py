@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""quarven-dos-trace: the real DOS program QUARVEN.COM in DOSBox, traced.
+
+Takes the arguments of quarven-trace (keys, --heap BYTES), runs the program
+in the current directory under DOSBox (headless, fixed cycles, a folder and
+configuration of its own) through the launcher QTRACE.COM, and prints the
+same JSON lines: one object each time the program waits for a key, one at
+its end. The exit status is the program's; 2 when the keys ran out first.
+
+DOS-only additions, for testing what DOSBox never raises by itself:
+  Int23                  a key step: DOS notices Ctrl+C (INT 23h is raised)
+  --critical-read N:CODE the Nth file read fails with critical error CODE
+                         (INT 24h is raised first)
+  --fail-read N:ERROR    the Nth file read fails with DOS error ERROR
+  --facts FILE           write what only DOS knows as JSON: the program's PSP,
+                         its heap block, vectors it left changed, the exit
+                         code as a batch file's IF ERRORLEVEL saw it
+  --keep DIR             keep the DOS folder (script, records, output) in DIR
+  --timeout SECONDS      give up on DOSBox after this long (default 120)
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROGRAM = os.path.join(HERE, "QUARVEN.COM")
+LAUNCHER = os.path.join(HERE, "QTRACE.COM")
+SYMBOLS = os.path.join(HERE, "quarven-com.sym")
+
+USAGE_STATUS = 64
+NO_KEYS_LEFT_STATUS = 2
+FAILED_STATUS = 70
+
+TRACE_CELLS = 2080
+RECORD = struct.Struct("<cI%dsHHB768sBBBBBBBHH" % (TRACE_CELLS * 2))
+US_PER_TICK = 65536 / 1.193182  # the BIOS timer: 18.2065 ticks a second
+FRAMES_PER_SECOND = 70.087
+
+LETTER_SCAN = [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+               0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C]
+NAMED_KEYS = {"Up": 0x4800, "Down": 0x5000, "PgUp": 0x4900, "PgDn": 0x5100, "Home": 0x4700,
+              "End": 0x4F00, "Esc": 0x011B, "F1": 0x3B00}
+
+DOSBOX_CONF = """\
+[sdl]
+output=surface
+usescancodes=false
+[dosbox]
+machine=svga_s3
+memsize=16
+[render]
+frameskip=0
+[cpu]
+core=normal
+cputype=386_slow
+cycles=fixed 20000
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=false
+ems=false
+umb=false
+[ipx]
+ipx=false
+[autoexec]
+"""
+
+
+def usage(problem):
+    sys.stderr.write(
+        "quarven-dos-trace: %s\n"
+        "usage: quarven-dos-trace [--heap BYTES] [KEY ...]\n"
+        "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break Int23,\n"
+        "       a single printable character, or 0xNN for character code NN\n"
+        "  also: --critical-read N:CODE, --fail-read N:ERROR, --facts FILE,\n"
+        "        --keep DIR, --timeout SECONDS (see the head of this script)\n" % problem)
+    sys.exit(USAGE_STATUS)
+
+
+def script_step(name):
+    """The launcher's script line for a key name, or None."""
+    if name == "Break":
+        return "B"
+    if name == "Int23":
+        return "X"
+    if name in NAMED_KEYS:
+        return "K %04X" % NAMED_KEYS[name]
+    if len(name) == 6 and name.startswith("Ctrl+") and "A" <= name[5] <= "Z":
+        letter = ord(name[5]) - ord("A")
+        return "K %04X" % (LETTER_SCAN[letter] << 8 | (letter + 1))
+    if len(name) == 4 and name[:2] in ("0x", "0X"):
+        try:
+            return "K %04X" % int(name[2:], 16)
+        except ValueError:
+            return None
+    if len(name) == 1 and 0x20 <= ord(name) < 0x7F:
+        scan = 0
+        if name.isalpha():
+            scan = LETTER_SCAN[ord(name.upper()) - ord("A")]
+        return "K %04X" % (scan << 8 | ord(name))
+    return None
+
+
+def number(option, text, limit):
+    try:
+        value = int(text, 0)
+    except ValueError:
+        value = -1
+    if not 0 <= value <= limit:
+        usage("%s needs a number 0 to %d, not '%s'" % (option, limit, text))
+    return value
+
+
+def read_symbols():
+    symbols = {}
+    try:
+        with open(SYMBOLS) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 3:
+                    symbols[parts[2]] = int(parts[0], 16)
+    except OSError as error:
+        sys.exit("quarven-dos-trace: cannot read %s (%s); build the DOS program first" %
+                 (SYMBOLS, error.strerror))
+    for name in ("TextAttribute", "__program_paragraphs"):
+        if name not in symbols:
+            sys.exit("quarven-dos-trace: %s lacks %s; rebuild the DOS program" % (SYMBOLS, name))
+    return symbols
+
+
+def hex_bytes(data):
+    return data.hex()
+
+
+def trace_object(record, at, code=None, stdout=b""):
+    (kind, ticks, text, cursor, shape, attr, dac, crtc9, height, mode, font, _code, _type,
+     _vectors, _psp, _heap) = record
+    us = int(ticks * US_PER_TICK)
+    frame = int(us * FRAMES_PER_SECOND / 1e6)
+    parts = [
+        '{"at":"%s"' % at,
+        '"frame":%d' % frame,
+        '"us":%d' % us,
+        '"cursor":[%d,%d]' % ((cursor & 0xFF) + 1, (cursor >> 8) + 1),
+        '"shape":"%04x"' % shape,
+        '"attr":"%02x"' % attr,
+        '"text":"%s"' % hex_bytes(text),
+        '"dac":"%s"' % hex_bytes(dac),
+        '"crtc9":"%02x"' % crtc9,
+        '"height":%d' % height,
+        '"mode":%d' % mode,
+        '"font":"%s"' % ("builtin" if font else "rom"),
+    ]
+    if code is not None:
+        parts.append('"code":%d' % code)
+        parts.append('"stdout":"%s"' % hex_bytes(stdout))
+    return ",".join(parts) + "}"
+
+
+def batch_file():
+    lines = ["@ECHO OFF", "D:\\QTRACE.COM D:\\SCRIPT.TXT >D:\\OUT.TXT"]
+    # Each test that holds overwrites the last: L ends as the level.
+    lines += ["IF ERRORLEVEL %d SET L=%d" % (n, n) for n in range(256)]
+    lines += ["ECHO %L% >D:\\LEVEL.TXT"]
+    return "\r\n".join(lines) + "\r\n"
+
+
+def main(argv):
+    steps = []
+    heap = None
+    faults = []
+    facts_path = None
+    keep = None
+    timeout = 120.0
+    i = 0
+    while i < len(argv):
+        arg = argv[i]
+        if arg in ("--heap", "--critical-read", "--fail-read", "--facts", "--keep", "--timeout"):
+            if i + 1 == len(argv):
+                usage("%s needs a value" % arg)
+            value = argv[i + 1]
+            i += 2
+            if arg == "--heap":
+                heap = number(arg, value, 0xFFFFFFFF)
+            elif arg in ("--critical-read", "--fail-read"):
+                read, sep, code = value.partition(":")
+                if not sep:
+                    usage("%s needs N:CODE, N counting the reads from 1" % arg)
+                read = number(arg, read, 0xFFFF)
+                if read == 0:
+                    usage("%s counts the reads from 1" % arg)
+                if arg == "--critical-read":
+                    # DOS gives "access denied" for a call failed from INT 24h.
+                    faults = ["F %X %X 5" % (read, number(arg, code, 0x7F))]
+                else:
+                    faults = ["F %X FF %X" % (read, number(arg, code, 0xFFFF))]
+            elif arg == "--facts":
+                facts_path = value
+            elif arg == "--keep":
+                keep = value
+            else:
+                timeout = float(number(arg, value, 3600))
+            continue
+        if arg in ("--hide", "--show", "--png", "--dump-font"):
+            usage("%s is quarven-trace's alone: the DOS program runs as built" % arg)
+        step = script_step(arg)
+        if step is None:
+            usage("unknown key '%s'" % arg)
+        steps.append(step)
+        i += 1
+
+    symbols = read_symbols()
+    for path in (PROGRAM, LAUNCHER):
+        if not os.path.exists(path):
+            sys.exit("quarven-dos-trace: %s is missing; build the DOS program first" % path)
+    dosbox = shutil.which("dosbox")
+    if not dosbox:
+        sys.exit("quarven-dos-trace: dosbox is not installed; install the dosbox package")
+
+    folder = tempfile.mkdtemp(prefix="quarven-dos-")
+    try:
+        shutil.copy(PROGRAM, os.path.join(folder, "QUARVEN.COM"))
+        shutil.copy(LAUNCHER, os.path.join(folder, "QTRACE.COM"))
+        script = ["P D:\\QUARVEN.COM", "T D:\\TRACE.DAT",
+                  "A %X" % symbols["TextAttribute"],
+                  "C %X" % symbols["__program_paragraphs"]]
+        if heap is not None:
+            script.append("H %X" % heap)
+        script += faults + steps
+        with open(os.path.join(folder, "SCRIPT.TXT"), "w", newline="\r\n") as f:
+            f.write("\n".join(script) + "\n")
+        with open(os.path.join(folder, "RUN.BAT"), "w", newline="") as f:
+            f.write(batch_file())
+        conf = os.path.join(folder, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write(DOSBOX_CONF)
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        command = [dosbox, "-conf", conf, "-c", 'mount c "%s"' % os.getcwd(),
+                   "-c", 'mount d "%s"' % folder, "-c", "c:", "-c", "CALL D:\\RUN.BAT",
+                   "-c", "exit"]
+        try:
+            subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=timeout, cwd=folder)
+        except subprocess.TimeoutExpired:
+            sys.stderr.write("quarven-dos-trace: DOSBox did not finish within %g s\n" % timeout)
+        return report(folder, facts_path)
+    finally:
+        if keep:
+            shutil.rmtree(keep, ignore_errors=True)
+            shutil.copytree(folder, keep)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def read_file(folder, name):
+    # DOSBox may write the names in either case.
+    for candidate in (name, name.lower()):
+        path = os.path.join(folder, candidate)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                return f.read()
+    return None
+
+
+def report(folder, facts_path):
+    data = read_file(folder, "TRACE.DAT")
+    if not data:
+        sys.stderr.write("quarven-dos-trace: the launcher left no records; run with --keep to "
+                         "look at the DOS folder\n")
+        return FAILED_STATUS
+    stdout = read_file(folder, "OUT.TXT") or b""
+    out = sys.stdout
+    status = FAILED_STATUS
+    facts = {}
+    for at in range(0, len(data) - RECORD.size + 1, RECORD.size):
+        record = RECORD.unpack_from(data, at)
+        kind = record[0]
+        if kind == b"E":
+            message = record[2].split(b"\0", 1)[0].decode("ascii", "replace")
+            sys.stderr.write("quarven-dos-trace: the launcher failed: %s\n" % message)
+            return FAILED_STATUS
+        if kind == b"K":
+            out.write(trace_object(record, "key") + "\n")
+            if record[15]:
+                facts["heap_paragraphs"] = record[15]
+        elif kind in (b"X", b"N"):
+            facts.update(exit_code=record[11], exit_type=record[12],
+                         vectors_left_changed=[v for bit, v in enumerate(("1Bh", "23h", "24h"))
+                                               if record[13] & 1 << bit],
+                         psp="%04X" % record[14])
+            if kind == b"X":
+                out.write(trace_object(record, "exit", record[11], stdout) + "\n")
+                status = record[11]
+            else:
+                status = NO_KEYS_LEFT_STATUS
+    out.flush()
+    level = read_file(folder, "LEVEL.TXT")
+    if level is not None and level.strip().isdigit():
+        facts["errorlevel"] = int(level.strip())
+    if facts_path:
+        with open(facts_path, "w") as f:
+            json.dump(facts, f)
+    if status == FAILED_STATUS:
+        sys.stderr.write("quarven-dos-trace: the records end before the program did\n")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
