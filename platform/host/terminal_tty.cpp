@@ -23,7 +23,10 @@ volatile sig_atomic_t breakSignals = 0;
 volatile sig_atomic_t resized = 0;
 
 constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every other signal that ends the process by default: crashes and the like.
+constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
+                                SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM};
 
 void WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
@@ -66,7 +69,7 @@ void DieOf(int signal) {
   raise(signal);
 }
 
-void OnCrash(int signal) {
+void OnFatal(int signal) {
   EmergencyRestore();
   DieOf(signal);
 }
@@ -146,11 +149,13 @@ void TerminalTty::Start(void (*onBreak)()) {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  for (int s : CrashSignals) Install(s, OnCrash, SA_RESETHAND);
+  for (int s : FatalSignals) Install(s, OnFatal, SA_RESETHAND);
   for (int s : BreakSignals) Install(s, OnBreakSignal, 0);
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnContinue, 0);
   Install(SIGTSTP, OnStop, 0);
+  // A closed standard output must fail the report's write, not end us unrestored.
+  Install(SIGPIPE, SIG_IGN, 0);
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
 }
@@ -158,11 +163,12 @@ void TerminalTty::Start(void (*onBreak)()) {
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
-  for (int s : CrashSignals) Install(s, SIG_DFL, 0);
+  for (int s : FatalSignals) Install(s, SIG_DFL, 0);
   for (int s : BreakSignals) Install(s, SIG_DFL, 0);
   Install(SIGWINCH, SIG_DFL, 0);
   Install(SIGCONT, SIG_DFL, 0);
   Install(SIGTSTP, SIG_DFL, 0);
+  Install(SIGPIPE, SIG_DFL, 0);
   tcsetattr(fd_, TCSANOW, &found);
   breakAction = nullptr;
 }
