@@ -6,7 +6,6 @@
 // A key steps to the next transition; Esc or Ctrl+C ends.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,8 +145,9 @@ std::vector<std::string> LoadArt(const char* programPath) {
   std::vector<std::string> places = {"QUARVEN.NFO", "samples/QUARVEN.NFO"};
   std::string program = programPath;
   size_t slash = program.rfind('/');
-  if (slash != std::string::npos)
+  if (slash != std::string::npos) {
     places.push_back(program.substr(0, slash) + "/../samples/QUARVEN.NFO");
+  }
   for (const std::string& place : places) {
     std::ifstream in(place, std::ios::binary);
     if (in) return FirstPage(std::string(std::istreambuf_iterator<char>(in), {}));

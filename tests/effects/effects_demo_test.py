@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""quarven-effects in a real terminal: a private tmux server with an 80x25
+pane runs $QUARVEN_BIN/quarven-effects on a small QUARVEN.NFO, steps through
+the first transitions and ends it with Esc."""
+
+import os
+import random
+import shlex
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("QUARVEN_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
+EFFECTS = os.path.abspath(os.path.join(BIN, "quarven-effects"))
+TIMEOUT = 20.0
+ART = [b"EFFECTS PAGE LINE %d \xdb\xb2\xb1\xb0" % n for n in range(1, 31)]
+
+
+class Pane:
+    def __init__(self, folder):
+        self.folder = folder
+        self.socket = "quarven-effects-test-%d-%d" % (os.getpid(), random.randrange(1 << 30))
+        script = os.path.join(folder, "run.sh")
+        with open(script, "w") as f:
+            f.write("cd %s\n%s\necho $? >status.new; mv status.new status\nexec sleep 600\n"
+                    % (shlex.quote(folder), shlex.quote(EFFECTS)))
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh " + shlex.quote(script))
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True, capture_output=True,
+                              text=True).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+    def screen(self):
+        return [line.rstrip() for line in self.tmux("capture-pane", "-p", "-t", "t").split("\n")[:25]]
+
+    def wait(self, what, check):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            got = check()
+            if got:
+                return got
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
+
+    def wait_caption(self, number):
+        return self.wait("the caption of transition %d" % number,
+                         lambda: self.screen()[0].startswith(" %d/7  Hide %d: " % (number, number)))
+
+    def status(self):
+        path = os.path.join(self.folder, "status")
+        self.wait("the end", lambda: os.path.exists(path))
+        with open(path) as f:
+            return int(f.read())
+
+
+class EffectsDemo(unittest.TestCase):
+    def setUp(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux is not installed")
+        self.folder = tempfile.mkdtemp(prefix="quarven-effects-")
+        with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
+            f.write(b"\r\n".join(ART) + b"\r\n\x1aNOT SHOWN")
+        self.pane = Pane(self.folder)
+
+    def tearDown(self):
+        self.pane.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def page_shown(self):
+        screen = self.pane.screen()
+        return screen[1].startswith("EFFECTS PAGE LINE 1 ") and \
+            screen[23].startswith("EFFECTS PAGE LINE 23 ") and \
+            screen[24].startswith(" Any key: the next transition")
+
+    def test_steps_through_the_transitions_and_ends_with_esc(self):
+        self.pane.wait_caption(1)
+        self.assertTrue(self.page_shown(), "\n".join(self.pane.screen()))
+        self.assertIn("fade to black, then show 1", self.pane.screen()[0])
+        # Keys typed while a transition runs wait for it to end.
+        self.pane.tmux("send-keys", "-t", "t", "Space")
+        self.pane.wait_caption(2)
+        self.pane.tmux("send-keys", "-t", "t", "Space")
+        self.pane.wait_caption(3)
+        # The wipe blanks the middle rows, then the page comes back.
+        self.pane.wait("the middle rows wiped", lambda: self.pane.screen()[11] == "")
+        self.pane.wait("the page back", self.page_shown)
+        self.pane.tmux("send-keys", "-t", "t", "Escape")
+        self.assertEqual(self.pane.status(), 0)
+
+    def test_refuses_arguments(self):
+        run = subprocess.run([EFFECTS, "--no-such-option"], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 64)
+        self.assertIn("usage: quarven-effects", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
