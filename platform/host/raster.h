@@ -11,6 +11,7 @@ constexpr int PictureWidth = 720;
 constexpr int PictureHeight = 400;
 constexpr int CellWidth = 9;
 constexpr int TextColumns = 80;
+constexpr int TextColours = 16;
 
 // Blink phases from the frame counter, at the VGA's rates: blinking
 // characters show their foreground for 16 frames and hide it for 16; the
@@ -27,6 +28,9 @@ constexpr BlinkPhase SteadyPhase = {true, true};
 // A DAC entry of 6-bit components as a 0x00RRGGBB pixel.
 uint32_t DacColour(const Machine& machine, uint8_t entry);
 
+// The picture is kept as the text colour (0-15) of every dot and the 16
+// colours the DAC gives them now, so that a palette change costs no redrawing
+// of the dots; displays turn lines into pixels as they copy them.
 class Raster {
  public:
   Raster();
@@ -35,17 +39,23 @@ class Raster {
   // differs from the one drawn before (the first call always does).
   bool Draw(const Machine& machine, BlinkPhase phase);
 
-  // PictureWidth x PictureHeight pixels, row by row, 0x00RRGGBB.
-  const uint32_t* pixels() const { return pixels_.data(); }
+  // Line y (0-399) as 720 pixels of 0x00RRGGBB.
+  void ColourLine(int y, uint32_t* out) const;
+  // The whole picture, PictureWidth x PictureHeight pixels, row by row.
+  const uint32_t* pixels() const;
+  // The text colour of every dot, row by row.
+  const uint8_t* dots() const { return dots_.data(); }
+  const uint32_t* colours() const { return colours_; }
   // The overscan colour, shown around the picture.
-  uint32_t border() const { return border_; }
+  uint32_t border() const { return colours_[OverscanColour]; }
 
  private:
-  void DrawRow(const Machine& machine, int row, int top, int height, const uint32_t* colours,
-               bool blinkOn);
+  void DrawRow(const Machine& machine, int firstCell, int top, int height, bool blinkOn);
+  void DrawCursor(const Machine& machine, int start, int height);
 
-  std::vector<uint32_t> pixels_;
-  std::vector<uint32_t> previous_;
-  uint32_t border_ = 0;
+  std::vector<uint8_t> dots_, previousDots_;
+  uint32_t colours_[TextColours] = {};
+  mutable std::vector<uint32_t> pixels_;  // made from the dots when asked for
+  mutable bool pixelsMade_ = false;
   bool drawn_ = false;
 };

@@ -3,13 +3,31 @@
 #include <cstring>
 
 #include "platform/host/window_keys.h"
-#include "platform/host/window_layout.h"
 
 namespace {
 
 constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
+constexpr unsigned GlRendererName = 0x1F01;
 
 SDL_Rect RectOf(const Area& a) { return {a.x, a.y, a.width, a.height}; }
+
+// Whether the renderer is OpenGL drawn by the CPU (as on a display without
+// a graphics card): there SDL's own software renderer costs far less.
+bool GlOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(GlRendererName));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -20,21 +38,35 @@ WindowFrontend::~WindowFrontend() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool WindowFrontend::MakeWindow(const std::string& title, std::string& error) {
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             WindowStartWidth, WindowStartHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
+  return window_ != nullptr;
+}
+
 bool WindowFrontend::Open(const std::string& title, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The software renderer draws into the window's own memory, not through
+  // a texture of another renderer.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the display: ") + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             WindowStartWidth, WindowStartHeight,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
+  // The window stays hidden until its renderer is chosen, as choosing may
+  // take a new window.
+  if (!MakeWindow(title, error)) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && GlOnTheCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (!MakeWindow(title, error)) return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -46,38 +78,58 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
     error = std::string("cannot make the picture's texture: ") + SDL_GetError();
     return false;
   }
+  SDL_ShowWindow(window_);
   SDL_StartTextInput();
   Show();
   return true;
 }
 
+// The picture stretched to 540 lines, each source line coloured once.
 void WindowFrontend::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  const uint32_t* source = raster_.pixels();
-  for (int y = 0; y < StretchedHeight; ++y) {
-    std::memcpy(static_cast<uint8_t*>(target) + (size_t)y * pitch,
-                source + StretchedSourceLine(y) * PictureWidth, PictureWidth * sizeof(uint32_t));
+  uint8_t* line = static_cast<uint8_t*>(target);
+  int previous = -1;
+  for (int y = 0; y < StretchedHeight; ++y, line += pitch) {
+    int source = StretchedSourceLine(y);
+    if (source == previous) {
+      std::memcpy(line, line - pitch, PictureWidth * sizeof(uint32_t));
+    } else {
+      raster_.ColourLine(source, reinterpret_cast<uint32_t*>(line));
+    }
+    previous = source;
   }
   SDL_UnlockTexture(texture_);
   uploaded_ = true;
 }
 
+void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour) {
+  Strips around = StripsAround(outer, inner);
+  SDL_Rect rects[4];
+  int count = 0;
+  for (const Area& strip : around.strips) {
+    if (strip.width > 0 && strip.height > 0) rects[count++] = RectOf(strip);
+  }
+  if (count == 0) return;
+  SDL_SetRenderDrawColor(renderer_, (Uint8)(colour >> 16), (Uint8)(colour >> 8), (Uint8)colour,
+                         255);
+  SDL_RenderFillRects(renderer_, rects, count);
+}
+
+// Black beyond the border, the border in the overscan colour, the picture.
 void WindowFrontend::Show() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   WindowLayout layout = LayoutFor(width, height);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   if (uploaded_) {
-    uint32_t border = raster_.border();
-    SDL_SetRenderDrawColor(renderer_, (Uint8)(border >> 16), (Uint8)(border >> 8), (Uint8)border,
-                           255);
-    SDL_Rect frame = RectOf(layout.border);
-    SDL_RenderFillRect(renderer_, &frame);
+    Fill({0, 0, width, height}, layout.border, 0);
+    Fill(layout.border, layout.picture, raster_.border());
     SDL_Rect picture = RectOf(layout.picture);
     SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
   }
   SDL_RenderPresent(renderer_);
   stale_ = false;

@@ -10,6 +10,7 @@
 
 #include "platform/host/machine.h"
 #include "platform/host/raster.h"
+#include "platform/host/window_layout.h"
 
 class WindowFrontend : public Frontend {
  public:
@@ -36,9 +37,11 @@ class WindowFrontend : public Frontend {
   void TakeEvents(Machine& machine, int waitMs);
 
  private:
+  bool MakeWindow(const std::string& title, std::string& error);
   void Take(Machine& machine, const SDL_Event& event);
   void Upload();
   void Show();
+  void Fill(const Area& outer, const Area& inner, uint32_t colour);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -47,3 +47,17 @@ constexpr WindowLayout LayoutFor(int width, int height) {
   layout.border = {p.x - bx, p.y - by, p.width + 2 * bx, p.height + 2 * by};
   return layout;
 }
+
+// The four strips of outer around inner (inner lies within outer): above,
+// below, left and right; some may be empty.
+struct Strips {
+  Area strips[4];
+};
+constexpr Strips StripsAround(const Area& outer, const Area& inner) {
+  int innerBottom = inner.y + inner.height, outerBottom = outer.y + outer.height;
+  int innerRight = inner.x + inner.width, outerRight = outer.x + outer.width;
+  return {{{outer.x, outer.y, outer.width, inner.y - outer.y},
+           {outer.x, innerBottom, outer.width, outerBottom - innerBottom},
+           {outer.x, inner.y, inner.x - outer.x, inner.height},
+           {innerRight, inner.y, outerRight - innerRight, inner.height}}};
+}

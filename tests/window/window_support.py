@@ -25,7 +25,7 @@ def source_line(y):
 @contextlib.contextmanager
 def virtual_display(width=1600, height=1200):
     """An Xvfb server on a display number of its own choosing; yields the
-    DISPLAY value."""
+    DISPLAY value and the server's process id."""
     reader, writer = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(writer), "-screen", "0", f"{width}x{height}x24",
@@ -43,7 +43,7 @@ def virtual_display(width=1600, height=1200):
             if not chunk:
                 raise RuntimeError("Xvfb ended before giving its display number")
             number += chunk
-        yield ":" + number.decode().strip()
+        yield ":" + number.decode().strip(), server.pid
     finally:
         os.close(reader)
         stop(server)
@@ -72,7 +72,7 @@ def find_window(display, process, name="QUARVEN", timeout=20):
     while time.monotonic() < deadline:
         if process.poll() is not None:
             raise RuntimeError(f"the window program ended early with {process.returncode}")
-        result = subprocess.run(["xdotool", "search", "--name", f"^{name}$"],
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
                                 env=dict(os.environ, DISPLAY=display), capture_output=True,
                                 text=True, timeout=10)
         ids = result.stdout.split()

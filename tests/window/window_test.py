@@ -39,7 +39,7 @@ class WindowTest(unittest.TestCase):
         with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
             f.write(FIXTURE)
         display = ws.virtual_display()
-        self.display = display.__enter__()
+        self.display, _ = display.__enter__()
         self.addCleanup(display.__exit__, None, None, None)
 
     def trace_picture(self, *keys):
