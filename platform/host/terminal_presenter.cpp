@@ -23,9 +23,11 @@ TerminalPresenter::TerminalPresenter(ColourDepth depth, bool backgroundErase)
     : depth_(depth), backgroundErase_(backgroundErase) {}
 
 void TerminalPresenter::Reset(std::string& out) {
-  // Default colours for the clear, so that a terminal larger than the
-  // picture keeps its own colours around it.
-  out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
+  // Modes another program may have left behind that would garble ours: the
+  // line-drawing character set, insertion, cursor places relative to a
+  // region. Default colours for the clear, so that a terminal larger than
+  // the picture keeps its own colours around it.
+  out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
   for (auto& row : shadow_) {
     for (TerminalCell& cell : row) cell = TerminalCell{};
   }

@@ -47,6 +47,11 @@ void TerminalModel::Feed(const std::string& input) {
         partial_ = bytes.substr(i);
         return;
       }
+      if (bytes[i + 1] == '(' && i + 2 < bytes.size() && bytes[i + 2] == 'B') {
+        seen_.push_back("ESC ( B");  // ASCII as the character set: what we show anyway
+        i += 3;
+        continue;
+      }
       if (bytes[i + 1] != '[') {
         Error("ESC " + Hex((uint8_t)bytes[i + 1]));
         i += 2;
@@ -155,6 +160,7 @@ void TerminalModel::Csi(const std::string& parameters, char final) {
     cursorVisible_ = final == 'h';
     return;
   }
+  if ((parameters == "4" || parameters == "?6") && final == 'l') return;  // modes we never set
   if (!parameters.empty() && (parameters[0] < '0' || parameters[0] > ';')) {
     Error("CSI " + parameters + final);
     return;
