@@ -9,8 +9,10 @@ Run by hand after a build:
 
 It writes the file as QUARVEN.NFO (code page 437) and as a UTF-8 copy for
 less (the same pictures) in a scratch folder, starts each program under a
-pty of its own, waits until the screen is still, then sends each key and
-counts what comes back until the output has been still for a moment.
+pty of its own, waits for its first page (quarven's title bar, less's
+prompt), then sends each key and counts what comes back until the output
+has been still for a moment. less gets its own keys for the same moves
+(j, f, G); only the bytes that come back are compared.
 quarven runs twice: with COLORTERM=truecolor and with 256 colours.
 """
 
@@ -27,7 +29,6 @@ import fcntl
 import time
 
 QUIET = 0.4  # seconds of silence that end a key's output
-START_QUIET = 1.0
 DEADLINE = 20.0
 LINES = 10000
 
@@ -45,8 +46,9 @@ def nfo_bytes():
     return b"\r\n".join(out) + b"\r\n"
 
 
-def run(argv, cwd, env, keys):
-    """Bytes the program sends after each of keys, in a 80x25 pty."""
+def run(argv, cwd, env, keys, ready):
+    """Bytes the program sends after each of keys, in a 80x25 pty, once the
+    bytes ready have come (the start's fades are long and silent)."""
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(cwd)
@@ -54,14 +56,15 @@ def run(argv, cwd, env, keys):
     fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     os.kill(pid, signal.SIGWINCH)
 
-    def drain(quiet):
+    def drain(quiet, until=b""):
         got = 0
+        seen = b""
         last = time.monotonic()
         end = last + DEADLINE
         while time.monotonic() < end:
             ready, _, _ = select.select([master], [], [], quiet)
             if not ready:
-                if time.monotonic() - last >= quiet:
+                if not until and time.monotonic() - last >= quiet:
                     break
                 continue
             try:
@@ -72,9 +75,13 @@ def run(argv, cwd, env, keys):
                 break
             got += len(chunk)
             last = time.monotonic()
+            if until:
+                seen = (seen + chunk)[-4096:]
+                if until in seen:
+                    until = b""
         return got
 
-    drain(START_QUIET)
+    drain(QUIET, ready)
     counts = []
     for key in keys:
         os.write(master, key)
@@ -104,10 +111,12 @@ def main():
         rows = []
         for label, colourterm in (("quarven, true colour", "truecolor"), ("quarven, 256 colours", "")):
             env = dict(base, COLORTERM=colourterm)
-            rows.append((label, run([quarven], folder, env, [b"\x1b[B", b"\x1b[B", b"\x1b[6~", b"\x1b[F"])))
+            rows.append((label, run([quarven], folder, env, [b"\x1b[B", b"\x1b[B", b"\x1b[6~", b"\x1b[F"],
+                                    b"KELMOR")))
         if shutil.which("less"):
             # less's own keys for the same moves: a line, a screen, the end.
-            rows.append(("less", run(["less", "nfo.txt"], folder, base, [b"j", b"j", b"f", b"G"])))
+            rows.append(("less", run(["less", "nfo.txt"], folder, base, [b"j", b"j", b"f", b"G"],
+                                 b"nfo.txt")))
         print("bytes sent for one key, 80x25, %d lines" % LINES)
         print("%-22s" % "" + "".join("%8s" % n for n in names))
         for label, counts in rows:
