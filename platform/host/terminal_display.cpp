@@ -51,13 +51,11 @@ void TerminalDisplay::CheckSize() {
   fits_ = !tty_.Size(columns, rows) || (columns >= PictureColumns && rows >= PictureRows);
   presenter_.Invalidate();
   presented_ = false;
-  messageShown_ = false;
   if (!fits_) {
     std::string message = std::string(ClearAll) + "\x1b[?25l" +
                           "Make the terminal at least 80x25 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
-    messageShown_ = true;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/machine.h"
 #include "platform/host/terminal_keys.h"
@@ -45,7 +46,7 @@ class TerminalDisplay : public Frontend {
   TerminalPicture picture_;
   std::vector<uint16_t> keys_;
   std::string out_;
-  bool sizeKnown_ = false, fits_ = true, messageShown_ = false;
+  bool sizeKnown_ = false, fits_ = true;
   bool closed_ = false;
   uint64_t presentedChanges_ = 0, presentedFrame_ = 0;
   bool presented_ = false;
