@@ -28,10 +28,6 @@ struct TraceRun {
 // small QUARVEN.NFO.
 TraceRun RunTrace(const std::string& arguments) {
   const char* bin = std::getenv("QUARVEN_BIN");
-  if (!bin) {
-    ADD_FAILURE() << "QUARVEN_BIN is not set: run through ctest, or set it to the build folder";
-    return {};
-  }
   ScratchFolder folder;
   folder.Write("QUARVEN.NFO", "FIRST LINE\r\nSECOND LINE\r\n");
   std::string command = std::string(bin) + "/quarven-trace " + arguments;
@@ -75,6 +71,8 @@ TraceRun RunTrace(const std::string& arguments) {
   return run;
 }
 
+constexpr char NoBin[] = "QUARVEN_BIN is not set: run through ctest, or set it to the build folder";
+
 }  // namespace
 
 TEST(TraceTransitions, HideAndShowAtTheFirstKeyRequest) {
@@ -93,6 +91,7 @@ TEST(TraceTransitions, HideAndShowAtTheFirstKeyRequest) {
       {"--hide 7", 0, 500000, 0, "4f", nullptr},
       {"--hide 200 --show 200", 0, 0, 0, "4f", "4f"},
   };
+  ASSERT_NE(std::getenv("QUARVEN_BIN"), nullptr) << NoBin;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     TraceRun run = RunTrace(c.arguments);
@@ -131,6 +130,7 @@ TEST(TraceTransitions, HideAndShowAtTheFirstKeyRequest) {
 }
 
 TEST(TraceTransitions, RefusesBadArguments) {
+  ASSERT_NE(std::getenv("QUARVEN_BIN"), nullptr) << NoBin;
   for (const char* arguments : {"--hide", "--hide 256", "--hide x", "--show 3", "--hide 3 Esc"}) {
     SCOPED_TRACE(arguments);
     TraceRun run = RunTrace(std::string(arguments) + " 2>/dev/null");
