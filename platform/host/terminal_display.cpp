@@ -69,16 +69,13 @@ void TerminalDisplay::Present(Machine& machine, bool evenIfUnchanged) {
   Send(out_);
   presented_ = true;
   presentedChanges_ = machine.changes();
-  presentedFrame_ = machine.frame();
 }
 
-void TerminalDisplay::Waiting(Machine& machine) {
-  if (presented_ && machine.frame() == presentedFrame_) {
-    CheckSize();
-    return;
-  }
-  Present(machine, false);
-}
+// Called as each wait begins. Only changed pictures go out, and between two
+// retrace waits of a fade lies one frame, so this sends at most a frame's
+// worth; a BIOS wait that begins in the frame of the last picture still
+// shows what was drawn since.
+void TerminalDisplay::Waiting(Machine& machine) { Present(machine, false); }
 
 bool TerminalDisplay::Push(Machine& machine) {
   bool any = !keys_.empty();

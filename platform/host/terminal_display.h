@@ -48,7 +48,7 @@ class TerminalDisplay : public Frontend {
   std::string out_;
   bool sizeKnown_ = false, fits_ = true;
   bool closed_ = false;
-  uint64_t presentedChanges_ = 0, presentedFrame_ = 0;
+  uint64_t presentedChanges_ = 0;
   bool presented_ = false;
   uint64_t heldSinceNs_ = 0;
   uint64_t lastBeepNs_ = 0;
