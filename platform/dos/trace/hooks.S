@@ -62,9 +62,48 @@ KeyboardHook:
 # INT 21h. AH=3Fh: the scripted read fails, after an INT 24h when it is a
 # critical error. AH=4Ch: note the caller's code segment, which for a .COM
 # program is its PSP, so that its data can be read after it has ended.
+# AH=48h BX=FFFFh, the program's first question for the largest free
+# block: when a heap size is set, the launcher first takes all but that
+# much of the free block in its own name.
         .globl  DosHook
 DosHook:
-        cmpb    $0x4C, %ah
+        cmpb    $0x48, %ah
+        jne     3f
+        cmpw    $0xFFFF, %bx
+        jne     .Lchain21
+        cmpw    $0xFFFF, %cs:HeapLimit
+        je      .Lchain21
+        pushw   %ax
+        pushw   %bx
+        pushw   %cx
+        movb    $0x51, %ah
+        pushfw
+        lcall   *%cs:OldDos
+        movw    %bx, %cx                    # the program's PSP
+        movw    %cs:LauncherPsp, %bx
+        movb    $0x50, %ah
+        pushfw
+        lcall   *%cs:OldDos
+        movw    $0xFFFF, %bx
+        movb    $0x48, %ah
+        pushfw
+        lcall   *%cs:OldDos                 # BX = the free block
+        subw    %cs:HeapLimit, %bx
+        jbe     4f
+        decw    %bx                         # the MCB of the block left free
+        movb    $0x48, %ah
+        pushfw
+        lcall   *%cs:OldDos
+4:      movw    %cx, %bx
+        movb    $0x50, %ah
+        pushfw
+        lcall   *%cs:OldDos
+        movw    $0xFFFF, %cs:HeapLimit      # once
+        popw    %cx
+        popw    %bx
+        popw    %ax
+        jmp     .Lchain21
+3:      cmpb    $0x4C, %ah
         jne     1f
         pushw   %bp
         movw    %sp, %bp
@@ -135,6 +174,7 @@ DosExec:
         .data
         .globl  OldKeyboard, OldDos, HookActive, HookAction
         .globl  ReadsUntilFault, FaultIsCritical, FaultCode, FaultError, EndingCS
+        .globl  HeapLimit, LauncherPsp
         .balign 4
 OldKeyboard:    .long   0
 OldDos:         .long   0
@@ -146,6 +186,8 @@ ReadsUntilFault: .word  0
 FaultCode:      .word   0
 FaultError:     .word   0
 EndingCS:       .word   0
+HeapLimit:      .word   0xFFFF              # paragraphs; FFFFh: no limit
+LauncherPsp:    .word   0
 HookActive:     .byte   0
 HookAction:     .byte   0
 FaultIsCritical: .byte  0

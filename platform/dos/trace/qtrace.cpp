@@ -27,7 +27,7 @@ uint32_t DosExec(const char* program, const void* parameters);
 uint8_t OnKeyRequest();
 extern uint16_t OldKeyboard[2], OldDos[2];
 extern volatile uint8_t HookActive;
-extern uint16_t ReadsUntilFault, FaultCode, FaultError, EndingCS;
+extern uint16_t ReadsUntilFault, FaultCode, FaultError, EndingCS, HeapLimit, LauncherPsp;
 extern uint8_t FaultIsCritical;
 }
 
@@ -382,10 +382,12 @@ void ParseScript() {
   }
 }
 
-// Leaves DOS exactly HeapBytes (in whole paragraphs) for the program's heap:
-// a hole low in memory takes the environment DOS copies for the program,
-// the program's block comes next, and everything above it is held by the
-// launcher until the end.
+// Leaves DOS exactly HeapBytes (in whole paragraphs) for the program's heap.
+// All free memory is taken first, so that no stray free fragment remains;
+// then one block is given back, large enough for the environment DOS
+// copies for the program, the program itself and the heap, with room to
+// spare. DosHook takes the spare room away when the program first asks
+// for the largest block. Everything else stays with the launcher.
 uint16_t Allocate(uint16_t paragraphs) {
   Registers r = Call(0x4800);
   r.bx = paragraphs;
@@ -407,28 +409,31 @@ uint16_t Largest() {
   return r.bx;
 }
 
-uint16_t Blocker;
-
 void ArrangeHeap() {
   if (!HeapGiven) return;
-  constexpr uint16_t EnvironmentHole = 256;
+  constexpr uint16_t Spare = 512;  // for the environment, and a block left above the heap
   uint32_t heap = HeapBytes / 16;
-  uint32_t programBlock = (uint32_t)ProgramParagraphs + 1 + heap;  // + the heap block's MCB
-  if (programBlock + EnvironmentHole + 2 >= Largest()) return;  // no less than DOS has anyway
-  uint16_t hole = Allocate(EnvironmentHole);
-  uint16_t separator = Allocate(1);
-  uint16_t program = Allocate((uint16_t)programBlock);
+  uint32_t block = (uint32_t)ProgramParagraphs + heap + Spare;
+  uint16_t largest = Largest();
+  if (block >= largest) return;  // DOS has no more than that anyway
+  uint16_t arena = Allocate(largest);
+  for (int fragments = 0; fragments < 32 && Largest() > 0; ++fragments) Allocate(Largest());
+  Registers r = Call(0x4A00);
+  r.es = arena;
+  r.bx = (uint16_t)block;
+  CallInterrupt(DosService, r);
+  if (!arena || (r.flags & CarryFlag)) Fail("cannot arrange DOS memory for the heap size");
   uint16_t rest = Largest();
-  if (!hole || !separator || !program) Fail("cannot arrange DOS memory for the heap size");
-  Blocker = rest ? Allocate(rest) : 0;
-  Release(program);
-  Release(hole);
+  if (rest > 0) Allocate(rest);
+  Release(arena);
+  HeapLimit = (uint16_t)heap;
 }
 
 }  // namespace
 
 uint8_t DosMain() {
   OwnPsp = CurrentPsp();
+  LauncherPsp = OwnPsp;
   ParseScript();
   if (!Program[0] || !TracePath[0]) DosExit(LaunchFailedStatus);
   Registers r = Call(0x3C00);  // create (truncate) the record file
@@ -490,6 +495,5 @@ uint8_t DosMain() {
     }
   }
   AppendRecord();
-  Release(Blocker);
-  return exitCode;
+  return exitCode;  // DOS releases the launcher's blocks
 }

@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The real DOS program in DOSBox against the emulated machine: for each
+scenario quarven-dos-trace and quarven-trace must print the same objects,
+field by field: screen, cursor, palette, cell height, mode, font, exit code
+and standard output exactly, the clock within what the BIOS timer can tell."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dos_support as ds  # noqa: E402
+
+EXACT_FIELDS = ("at", "cursor", "shape", "attr", "text", "dac", "crtc9", "height", "mode",
+                "font", "code", "stdout")
+
+# The DOS side reads the BIOS timer (54.9 ms a tick) and runs real code
+# between waits; the host's virtual clock moves only while waiting.
+FRAME_TOLERANCE = 8
+US_TOLERANCE = FRAME_TOLERANCE * 14268
+RELATIVE_TOLERANCE = 0.02
+
+HUNDRED = ds.hundred_lines()
+CONTROLS = (b"BELL\x07RINGS\r\nBACK\x08\x08SPACED\r\nTAB\tKEPT\r\n"
+            b"FEED\nINSIDE THE LINE\r\n\x08AT THE START\r\nLAST")
+SCENARIOS = [
+    # name, file content (None: no file), keys, options
+    ("esc at once", HUNDRED, ["Esc"], []),
+    ("up", HUNDRED, ["PgDn", "Up", "Esc"], []),
+    ("down", HUNDRED, ["Down", "Down", "Esc"], []),
+    ("page down", HUNDRED, ["PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Esc"], []),
+    ("page up", HUNDRED, ["End", "PgUp", "PgUp", "Esc"], []),
+    ("home", HUNDRED, ["PgDn", "Home", "Esc"], []),
+    ("end", HUNDRED, ["End", "Down", "Esc"], []),
+    ("ctrl+a up", HUNDRED, ["PgDn", "Ctrl+A", "Esc"], []),
+    ("ctrl+b down", HUNDRED, ["Ctrl+B", "Esc"], []),
+    ("ctrl+c page down", HUNDRED, ["Ctrl+C", "Ctrl+C", "Esc"], []),
+    ("ctrl+d page up", HUNDRED, ["End", "Ctrl+D", "Esc"], []),
+    ("ctrl+e home", HUNDRED, ["End", "Ctrl+E", "Esc"], []),
+    ("ctrl+f end", HUNDRED, ["Ctrl+F", "Esc"], []),
+    ("keys that are no command", HUNDRED, ["x", "F1", "Esc"], []),
+    ("missing file", None, ["Down", "Esc"], []),
+    ("empty file", b"", ["Esc"], []),
+    ("CR-only line ends", b"ONE\rTWO\r\rFOUR\r\r\nSIX", ["Esc"], []),
+    ("LF-only line ends", b"".join(b"LF LINE %d\n" % n for n in range(12)), ["Esc"], []),
+    ("control characters in lines", CONTROLS, ["Esc"], []),
+    ("Ctrl+Z ends the file", b"BEFORE\r\nHALF\x1aAFTER\r\nNEVER\r\n", ["Esc"], []),
+    ("line of 300 characters", b"L" * 299 + b"X\r\nNEXT\r\n", ["Esc"], []),
+    ("more lines than the heap holds", HUNDRED, ["End", "Esc"], ["--heap", "2000"]),
+    ("no heap at all", HUNDRED, ["Esc"], ["--heap", "0"]),
+    ("break at the first key", HUNDRED, ["Break"], []),
+    ("break after paging", HUNDRED, ["PgDn", "Break"], []),
+    ("keys run out", HUNDRED, ["Down"], []),
+]
+
+
+def within(host, dos):
+    return abs(host - dos) <= US_TOLERANCE + RELATIVE_TOLERANCE * host
+
+
+@unittest.skipIf(ds.missing(), ds.missing())
+class DosParityTest(unittest.TestCase):
+    def test_dos_program_matches_the_emulated_machine(self):
+        jobs = []
+        for _, content, keys, options in SCENARIOS:
+            jobs.append((ds.HOST_TRACE, content, keys, options))
+            jobs.append((ds.DOS_TRACE, content, keys, options))
+        runs = ds.run_many(jobs)
+        for index, (name, _, keys, _) in enumerate(SCENARIOS):
+            host, dos = runs[2 * index], runs[2 * index + 1]
+            with self.subTest(name, keys=keys):
+                self.assertEqual(dos.stderr, "")
+                self.assertEqual(dos.status, host.status)
+                self.assertEqual([o["at"] for o in dos.objects], [o["at"] for o in host.objects])
+                for number, (h, d) in enumerate(zip(host.objects, dos.objects)):
+                    self.assertEqual(sorted(d), sorted(h), "fields of object %d" % number)
+                    for field in EXACT_FIELDS:
+                        if field in h:
+                            self.assertEqual(d[field], h[field],
+                                             "%s of object %d (%s)" % (field, number, h["at"]))
+                    self.assertTrue(within(h["us"], d["us"]),
+                                    "us of object %d: host %d, DOS %d" % (number, h["us"], d["us"]))
+                    self.assertLessEqual(abs(d["frame"] - h["frame"]),
+                                         FRAME_TOLERANCE + RELATIVE_TOLERANCE * h["frame"],
+                                         "frame of object %d" % number)
+
+
+if __name__ == "__main__":
+    unittest.main()
