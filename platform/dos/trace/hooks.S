@@ -110,6 +110,16 @@ DosHook:
         pushw   %ax
         movw    4(%bp), %ax                 # caller's CS
         movw    %ax, %cs:EndingCS
+        pushw   %ds                         # the vectors 1Bh, 23h, 24h as the
+        xorw    %ax, %ax                    # program leaves them, before DOS
+        movw    %ax, %ds                    # puts back 23h and 24h itself
+        movl    0x1B * 4, %eax
+        movl    %eax, %cs:VectorsAtEnd
+        movl    0x23 * 4, %eax
+        movl    %eax, %cs:VectorsAtEnd + 4
+        movl    0x24 * 4, %eax
+        movl    %eax, %cs:VectorsAtEnd + 8
+        popw    %ds
         popw    %ax
         popw    %bp
         jmp     .Lchain21
@@ -174,10 +184,11 @@ DosExec:
         .data
         .globl  OldKeyboard, OldDos, HookActive, HookAction
         .globl  ReadsUntilFault, FaultIsCritical, FaultCode, FaultError, EndingCS
-        .globl  HeapLimit, LauncherPsp
+        .globl  HeapLimit, LauncherPsp, VectorsAtEnd
         .balign 4
 OldKeyboard:    .long   0
 OldDos:         .long   0
+VectorsAtEnd:   .long   0, 0, 0
 ProgramESP:     .long   0
 ExecESP:        .long   0
 ProgramSS:      .word   0

@@ -25,7 +25,7 @@ void KeyboardHook();
 void DosHook();
 uint32_t DosExec(const char* program, const void* parameters);
 uint8_t OnKeyRequest();
-extern uint16_t OldKeyboard[2], OldDos[2];
+extern uint16_t OldKeyboard[2], OldDos[2], VectorsAtEnd[3][2];
 extern volatile uint8_t HookActive;
 extern uint16_t ReadsUntilFault, FaultCode, FaultError, EndingCS, HeapLimit, LauncherPsp;
 extern uint8_t FaultIsCritical;
@@ -485,13 +485,21 @@ uint8_t DosMain() {
   Record.exitCode = exitCode;
   Record.exitType = HighByte(r.ax);
   Record.heapParagraphs = 0;
+  // The vectors as the program left them: seen at its own AH=4Ch, or now.
+  bool endedItself = EndingCS != 0 && EndingCS != OwnPsp;
   Record.vectorsChanged = 0;
   for (int i = 0; i < 3; ++i) {
     uint16_t segment, offset;
     GetVector(WatchedVectors[i], segment, offset);
     if (segment != WatchedSaved[i][0] || offset != WatchedSaved[i][1]) {
-      Record.vectorsChanged = (uint8_t)(Record.vectorsChanged | 1 << i);
       SetVector(WatchedVectors[i], WatchedSaved[i][0], WatchedSaved[i][1]);
+    }
+    if (endedItself) {
+      offset = VectorsAtEnd[i][0];
+      segment = VectorsAtEnd[i][1];
+    }
+    if (segment != WatchedSaved[i][0] || offset != WatchedSaved[i][1]) {
+      Record.vectorsChanged = (uint8_t)(Record.vectorsChanged | 1 << i);
     }
   }
   AppendRecord();
