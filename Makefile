@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all run test sanitize bench clean
+.PHONY: all run run-dos test sanitize bench clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -12,6 +12,11 @@ all:
 
 run: all
 	cd samples && ../$(BUILD)/quarven
+
+# The DOS program in a DOSBox window on the same sample; DOSBox closes with it.
+run-dos: all
+	dosbox -conf platform/dos/run-dos.conf -c 'mount c "$(CURDIR)/samples"' \
+	  -c 'mount d "$(abspath $(BUILD))"' -c c: -c 'D:\QUARVEN.COM' -c exit
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
