@@ -56,6 +56,13 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  // Without a display SDL falls back to drivers that show nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "no display to open a window on (DISPLAY or WAYLAND_DISPLAY not set or not reachable)";
+    return false;
+  }
   // The window stays hidden until its renderer is chosen, as choosing may
   // take a new window.
   if (!MakeWindow(title, error)) return false;

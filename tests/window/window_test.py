@@ -61,7 +61,11 @@ class WindowTest(unittest.TestCase):
         self.addCleanup(ws.stop, process)
         self.addCleanup(process.stdout.close)
         self.addCleanup(process.stderr.close)
-        return process, ws.find_window(self.display, process)
+        try:
+            return process, ws.find_window(self.display, process)
+        except RuntimeError as problem:
+            ws.stop(process)
+            self.fail(f"{problem}; the program wrote: {process.stderr.read().decode()}")
 
     def assertShows(self, window, picture):
         wrong, shot = ws.wait_for_picture(self.display, window, picture)
