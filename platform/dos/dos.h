@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 extern "C" {
-uint8_t DosMain();                      // called by the start-up; the exit code
+uint8_t DosMain();                         // called by the start-up; the exit code
 [[noreturn]] void DosExit(uint32_t code);  // destructors, then INT 21h AH=4Ch
 
 void BreakHandler();          // INT 1Bh

@@ -459,8 +459,7 @@ uint8_t DosMain() {
 
   static const uint8_t Tail[2] = {0, 0x0D};
   struct __attribute__((packed)) {
-    uint16_t environment, tailOffset, tailSegment, fcb1Offset, fcb1Segment, fcb2Offset,
-        fcb2Segment;
+    uint16_t environment, tailOffset, tailSegment, fcb1Offset, fcb1Segment, fcb2Offset, fcb2Segment;
   } parameters = {0, Offset(Tail), ownSegment, 0x5C, ownSegment, 0x6C, ownSegment};
 
   asm volatile("cli");
@@ -473,18 +472,14 @@ uint8_t DosMain() {
   SetVector(DosService, OldDos[1], OldDos[0]);
   SetVector(KeyboardService, OldKeyboard[1], OldKeyboard[0]);
 
-  uint8_t exitCode = LaunchFailedStatus;
-  if (result & 0x10000) {
-    Fail("DOS could not start the program");
-  }
+  if (result & 0x10000) Fail("DOS could not start the program");
   r = Call(0x4D00);
   CallInterrupt(DosService, r);
-  exitCode = LowByte(r.ax);
+  uint8_t exitCode = LowByte(r.ax);
   uint16_t psp = ChildPsp ? ChildPsp : EndingCS;
   Capture(OutOfKeys ? OutOfKeysRecord : ExitRecord, psp);
   Record.exitCode = exitCode;
   Record.exitType = HighByte(r.ax);
-  Record.heapParagraphs = 0;
   // The vectors as the program left them: seen at its own AH=4Ch, or now.
   bool endedItself = EndingCS != 0 && EndingCS != OwnPsp;
   Record.vectorsChanged = 0;
