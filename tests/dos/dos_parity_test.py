@@ -21,11 +21,15 @@ US_TOLERANCE = FRAME_TOLERANCE * 14268
 RELATIVE_TOLERANCE = 0.02
 
 HUNDRED = ds.hundred_lines()
+SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+with open(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), "rb") as sample:
+    SAMPLE = sample.read()
 CONTROLS = (b"BELL\x07RINGS\r\nBACK\x08\x08SPACED\r\nTAB\tKEPT\r\n"
             b"FEED\nINSIDE THE LINE\r\n\x08AT THE START\r\nLAST")
 SCENARIOS = [
     # name, file content (None: no file), keys, options
     ("esc at once", HUNDRED, ["Esc"], []),
+    ("bundled sample", SAMPLE, ["PgDn", "End", "Esc"], []),
     ("up", HUNDRED, ["PgDn", "Up", "Esc"], []),
     ("down", HUNDRED, ["Down", "Down", "Esc"], []),
     ("page down", HUNDRED, ["PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "Esc"], []),
