@@ -77,7 +77,7 @@ class DosParityTest(unittest.TestCase):
                 self.assertEqual(dos.status, host.status)
                 self.assertEqual([o["at"] for o in dos.objects], [o["at"] for o in host.objects])
                 for number, (h, d) in enumerate(zip(host.objects, dos.objects)):
-                    self.assertEqual(sorted(d), sorted(h), "fields of object %d" % number)
+                    self.assertEqual(list(d), list(h), "fields of object %d, in order" % number)
                     for field in EXACT_FIELDS:
                         if field in h:
                             self.assertEqual(d[field], h[field],

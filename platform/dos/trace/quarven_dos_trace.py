@@ -150,10 +150,6 @@ def read_symbols():
     return symbols
 
 
-def hex_bytes(data):
-    return data.hex()
-
-
 def trace_object(record, at, code=None, stdout=b""):
     (kind, ticks, text, cursor, shape, attr, dac, crtc9, height, mode, font, _code, _type,
      _vectors, _psp, _heap) = record
@@ -166,8 +162,8 @@ def trace_object(record, at, code=None, stdout=b""):
         '"cursor":[%d,%d]' % ((cursor & 0xFF) + 1, (cursor >> 8) + 1),
         '"shape":"%04x"' % shape,
         '"attr":"%02x"' % attr,
-        '"text":"%s"' % hex_bytes(text),
-        '"dac":"%s"' % hex_bytes(dac),
+        '"text":"%s"' % text.hex(),
+        '"dac":"%s"' % dac.hex(),
         '"crtc9":"%02x"' % crtc9,
         '"height":%d' % height,
         '"mode":%d' % mode,
@@ -175,7 +171,7 @@ def trace_object(record, at, code=None, stdout=b""):
     ]
     if code is not None:
         parts.append('"code":%d' % code)
-        parts.append('"stdout":"%s"' % hex_bytes(stdout))
+        parts.append('"stdout":"%s"' % stdout.hex())
     return ",".join(parts) + "}"
 
 
