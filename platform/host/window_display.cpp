@@ -29,6 +29,28 @@ bool GlOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// The picture scaled to width x height pixels of 32 bits at target, each
+// line and dot the one under its centre; the 400 lines fill a 4:3 area.
+void DrawPicture(const Raster& raster, const uint32_t* colours, uint8_t* target, int pitch,
+                 int width, int height) {
+  int previous = -1;
+  for (int y = 0; y < height; ++y, target += pitch) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(target);
+    int source = StretchedSourceLine(y * StretchedHeight / height);
+    if (source == previous) {
+      std::memcpy(out, target - pitch, (size_t)width * sizeof(uint32_t));
+      continue;
+    }
+    previous = source;
+    const uint8_t* dots = raster.dots() + source * PictureWidth;
+    if (width == PictureWidth) {
+      for (int x = 0; x < PictureWidth; ++x) out[x] = colours[dots[x]];
+    } else {
+      for (int x = 0; x < width; ++x) out[x] = colours[dots[x * PictureWidth / width]];
+    }
+  }
+}
+
 }  // namespace
 
 WindowFrontend::~WindowFrontend() {
@@ -48,8 +70,8 @@ bool WindowFrontend::MakeWindow(const std::string& title, std::string& error) {
 
 bool WindowFrontend::Open(const std::string& title, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // The software renderer draws into the window's own memory, not through
-  // a texture of another renderer.
+  // Drawing into the window's memory means its memory, not a texture that
+  // a GL renderer would draw on the CPU again.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start the display: ") + SDL_GetError();
@@ -63,16 +85,31 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
     error = "no display to open a window on (DISPLAY or WAYLAND_DISPLAY not set or not reachable)";
     return false;
   }
-  // The window stays hidden until its renderer is chosen, as choosing may
-  // take a new window.
-  if (!MakeWindow(title, error)) return false;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && GlOnTheCpu(renderer_)) {
+  // The window stays hidden until its way of drawing is chosen, as choosing
+  // may take a new window.
+  if (!MakeWindow(title, error) || !ChooseRenderer(title, error)) return false;
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  Show();
+  return true;
+}
+
+// A renderer when SDL_RENDER_DRIVER asks for one or a graphics card draws;
+// else the window's own memory, when its pixels are 32-bit; else SDL's
+// software renderer.
+bool WindowFrontend::ChooseRenderer(const std::string& title, std::string& error) {
+  bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  renderer_ = SDL_CreateRenderer(window_, -1, forced ? 0 : SDL_RENDERER_ACCELERATED);
+  if (renderer_ && !forced && GlOnTheCpu(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (!MakeWindow(title, error)) return false;
+  }
+  if (!renderer_ && !forced) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface && surface->format->BytesPerPixel == 4) return true;
   }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -85,30 +122,17 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
     error = std::string("cannot make the picture's texture: ") + SDL_GetError();
     return false;
   }
-  SDL_ShowWindow(window_);
-  SDL_StartTextInput();
-  Show();
   return true;
 }
 
-// The picture stretched to 540 lines, each source line coloured once.
+// The picture stretched to 540 lines, for the renderer to scale.
 void WindowFrontend::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  uint8_t* line = static_cast<uint8_t*>(target);
-  int previous = -1;
-  for (int y = 0; y < StretchedHeight; ++y, line += pitch) {
-    int source = StretchedSourceLine(y);
-    if (source == previous) {
-      std::memcpy(line, line - pitch, PictureWidth * sizeof(uint32_t));
-    } else {
-      raster_.ColourLine(source, reinterpret_cast<uint32_t*>(line));
-    }
-    previous = source;
-  }
+  DrawPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
+              StretchedHeight);
   SDL_UnlockTexture(texture_);
-  uploaded_ = true;
 }
 
 void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour) {
@@ -126,10 +150,19 @@ void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour)
 
 // Black beyond the border, the border in the overscan colour, the picture.
 void WindowFrontend::Show() {
+  if (renderer_) {
+    ShowWithRenderer();
+  } else {
+    ShowOnSurface();
+  }
+  stale_ = false;
+}
+
+void WindowFrontend::ShowWithRenderer() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   WindowLayout layout = LayoutFor(width, height);
-  if (uploaded_) {
+  if (drawn_) {
     Fill({0, 0, width, height}, layout.border, 0);
     Fill(layout.border, layout.picture, raster_.border());
     SDL_Rect picture = RectOf(layout.picture);
@@ -139,12 +172,41 @@ void WindowFrontend::Show() {
     SDL_RenderClear(renderer_);
   }
   SDL_RenderPresent(renderer_);
-  stale_ = false;
+}
+
+void WindowFrontend::ShowOnSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  WindowLayout layout = LayoutFor(surface->w, surface->h);
+  auto map = [&](uint32_t c) {
+    return SDL_MapRGB(surface->format, (Uint8)(c >> 16), (Uint8)(c >> 8), (Uint8)c);
+  };
+  if (!drawn_) {
+    SDL_FillRect(surface, nullptr, map(0));
+  } else {
+    Strips beyond = StripsAround({0, 0, surface->w, surface->h}, layout.border);
+    Strips border = StripsAround(layout.border, layout.picture);
+    for (int i = 0; i < 4; ++i) {
+      SDL_Rect black = RectOf(beyond.strips[i]), frame = RectOf(border.strips[i]);
+      SDL_FillRect(surface, &black, map(0));
+      SDL_FillRect(surface, &frame, map(raster_.border()));
+    }
+    uint32_t colours[TextColours];
+    for (int i = 0; i < TextColours; ++i) colours[i] = map(raster_.colours()[i]);
+    const Area& p = layout.picture;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    DrawPicture(raster_, colours,
+                static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
+                surface->pitch, p.width, p.height);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowFrontend::Present(Machine& machine) {
   if (raster_.Draw(machine, BlinkPhaseAt(machine.frame()))) {
-    Upload();
+    drawn_ = true;
+    if (renderer_) Upload();
     stale_ = true;
   }
   if (stale_) Show();

@@ -38,18 +38,23 @@ class WindowFrontend : public Frontend {
 
  private:
   bool MakeWindow(const std::string& title, std::string& error);
+  bool ChooseRenderer(const std::string& title, std::string& error);
   void Take(Machine& machine, const SDL_Event& event);
   void Upload();
   void Show();
+  void ShowWithRenderer();
+  void ShowOnSurface();
   void Fill(const Area& outer, const Area& inner, uint32_t colour);
 
   SDL_Window* window_ = nullptr;
+  // With a graphics card, the picture goes up as a texture; without one,
+  // straight into the window's own memory (renderer_ null).
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool videoStarted_ = false;
   Raster raster_;
-  bool uploaded_ = false;
-  bool stale_ = true;  // the window must be drawn again, the picture unchanged
+  bool drawn_ = false;  // the raster holds a picture
+  bool stale_ = true;   // the window must be drawn again, the picture unchanged
   bool fullScreen_ = false;
   uint64_t presentedFrame_ = UINT64_MAX;
   std::vector<uint16_t> typed_;

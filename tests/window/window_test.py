@@ -54,8 +54,8 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((picture.width, picture.height), (720, 400))
         return picture
 
-    def start(self):
-        env = dict(os.environ, DISPLAY=self.display)
+    def start(self, **settings):
+        env = dict(os.environ, DISPLAY=self.display, **settings)
         process = subprocess.Popen([WINDOW], cwd=self.folder, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(ws.stop, process)
@@ -82,19 +82,23 @@ class WindowTest(unittest.TestCase):
         after_end = self.trace_picture("Down", "End")
         after_home = self.trace_picture("Down", "End", "Home")
         self.assertNotEqual(after_end.rgb, after_home.rgb)
-        process, window = self.start()
-        geometry = ws.xdotool(self.display, "getwindowgeometry", window)
-        self.assertIn("Geometry: %dx%d" % ws.START_SIZE, geometry)
-        ws.press(self.display, window, "Down", "End")
-        self.assertShows(window, after_end)
-        # A window twice as large shows the picture at scale 2, centred.
-        ws.xdotool(self.display, "windowmove", window, "0", "0")
-        ws.xdotool(self.display, "windowsize", "--sync", window, "1500", "1180")
-        self.assertShows(window, after_end)
-        ws.press(self.display, window, "Home")
-        self.assertShows(window, after_home)
-        ws.press(self.display, window, "Escape")
-        self.assertEnds(process, 0)
+        # Without a graphics card the window draws into its own memory; a
+        # renderer asked for by name draws through a texture.
+        for settings in ({}, {"SDL_RENDER_DRIVER": "opengl"}):
+            with self.subTest(**settings):
+                process, window = self.start(**settings)
+                geometry = ws.xdotool(self.display, "getwindowgeometry", window)
+                self.assertIn("Geometry: %dx%d" % ws.START_SIZE, geometry)
+                ws.press(self.display, window, "Down", "End")
+                self.assertShows(window, after_end)
+                # A window twice as large shows the picture at scale 2, centred.
+                ws.xdotool(self.display, "windowmove", window, "0", "0")
+                ws.xdotool(self.display, "windowsize", "--sync", window, "1500", "1180")
+                self.assertShows(window, after_end)
+                ws.press(self.display, window, "Home")
+                self.assertShows(window, after_home)
+                ws.press(self.display, window, "Escape")
+                self.assertEnds(process, 0)
 
     def test_ctrl_letters_act_as_navigation_keys(self):
         # Ctrl+C is PgDn, Ctrl+F is End.
