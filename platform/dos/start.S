@@ -3,11 +3,41 @@
 # through ESP, so the whole register is set. Zeroes .bss (DOS does not),
 # gives the program's memory block back to its own size, runs the
 # constructors, then DosMain, whose result is the exit code.
+# The compiled code needs a 386, so a plain 8086 test of the flags comes
+# first: an 8086 keeps flags bits 12-15 set, a 286 in real mode keeps
+# bits 12-14 clear.
         .code16
         .section .startup, "ax"
         .globl  _start
 _start:
         cld
+        pushf                                   # the flags as DOS gave them
+        pushf
+        popw    %ax
+        andw    $0x0FFF, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        andw    $0xF000, %ax
+        cmpw    $0xF000, %ax
+        je      3f                              # 8086 or 80186
+        movw    $0x7000, %ax
+        pushw   %ax
+        popf
+        pushf
+        popw    %ax
+        testw   $0x7000, %ax
+        jnz     4f                              # 386 or later
+3:      popf
+        movw    $need386, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4C01, %ax
+        int     $0x21
+need386:
+        .ascii  "QUARVEN needs a 386 or later.\r\n$"
+4:      popf
         movw    $__bss_start, %di
         movw    $__bss_end, %cx
         subw    %di, %cx
