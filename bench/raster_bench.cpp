@@ -1,6 +1,6 @@
 // Rasterising one frame of the emulated adapter: a full screen of varied
-// cells in the built-in font, at the normal 16-line cells and at the 2-line
-// cells of a squash (eight times the rows).
+// cells in the built-in font, at the normal 16-line cells (crtc9 4Fh) and at
+// the 2-line cells of a squash (41h: eight times the rows).
 // Run: build/bench/raster_bench
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,8 @@ void FillScreen(Machine& machine, uint8_t crtc9) {
   (void)machine;
 }
 
+// Dots only (what a display does each frame), or dots and then every
+// pixel's colour (what a PNG file needs).
 void RasteriseFrame(benchmark::State& state) {
   Clock clock(false);
   Machine machine(clock);
@@ -41,6 +43,7 @@ void RasteriseFrame(benchmark::State& state) {
     WritePort(0x3C8, 0x07);
     for (int c = 0; c < 3; ++c) WritePort(0x3C9, (uint8_t)(frame & 63));
     benchmark::DoNotOptimize(raster.Draw(machine, BlinkPhaseAt(frame++)));
+    if (state.range(1)) benchmark::DoNotOptimize(raster.pixels());
   }
   SetCurrentMachine(nullptr);
   state.SetItemsProcessed(state.iterations());
@@ -48,4 +51,9 @@ void RasteriseFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RasteriseFrame)->Arg(0x4F)->Arg(0x41)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RasteriseFrame)
+    ->ArgNames({"crtc9", "colours"})
+    ->Args({0x4F, 0})
+    ->Args({0x41, 0})
+    ->Args({0x4F, 1})
+    ->Unit(benchmark::kMicrosecond);
