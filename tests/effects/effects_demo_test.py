@@ -4,13 +4,14 @@ pane runs $QUARVEN_BIN/quarven-effects on a small QUARVEN.NFO, steps through
 the first transitions and ends it with Esc."""
 
 import os
-import random
-import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import Pane  # noqa: E402
 
 BIN = os.environ.get("QUARVEN_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
 EFFECTS = os.path.abspath(os.path.join(BIN, "quarven-effects"))
@@ -18,44 +19,10 @@ TIMEOUT = 20.0
 ART = [b"EFFECTS PAGE LINE %d \xdb\xb2\xb1\xb0" % n for n in range(1, 31)]
 
 
-class Pane:
-    def __init__(self, folder):
-        self.folder = folder
-        self.socket = "quarven-effects-test-%d-%d" % (os.getpid(), random.randrange(1 << 30))
-        script = os.path.join(folder, "run.sh")
-        with open(script, "w") as f:
-            f.write("cd %s\n%s\necho $? >status.new; mv status.new status\nexec sleep 600\n"
-                    % (shlex.quote(folder), shlex.quote(EFFECTS)))
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", "sh " + shlex.quote(script))
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True, capture_output=True,
-                              text=True).stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-
-    def screen(self):
-        return [line.rstrip() for line in self.tmux("capture-pane", "-p", "-t", "t").split("\n")[:25]]
-
-    def wait(self, what, check):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            got = check()
-            if got:
-                return got
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
-
+class DemoPane(Pane):
     def wait_caption(self, number):
         return self.wait("the caption of transition %d" % number,
                          lambda: self.screen()[0].startswith(" %d/7  Hide %d: " % (number, number)))
-
-    def status(self):
-        path = os.path.join(self.folder, "status")
-        self.wait("the end", lambda: os.path.exists(path))
-        with open(path) as f:
-            return int(f.read())
 
 
 class EffectsDemo(unittest.TestCase):
@@ -65,7 +32,7 @@ class EffectsDemo(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="quarven-effects-")
         with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
             f.write(b"\r\n".join(ART) + b"\r\n\x1aNOT SHOWN")
-        self.pane = Pane(self.folder)
+        self.pane = DemoPane(self.folder, EFFECTS, timeout=TIMEOUT)
 
     def tearDown(self):
         self.pane.close()
@@ -90,7 +57,7 @@ class EffectsDemo(unittest.TestCase):
         self.pane.wait("the middle rows wiped", lambda: self.pane.screen()[11] == "")
         self.pane.wait("the page back", self.page_shown)
         self.pane.tmux("send-keys", "-t", "t", "Escape")
-        self.assertEqual(self.pane.status(), 0)
+        self.assertEqual(self.pane.wait_status(), 0)
 
     def test_refuses_arguments(self):
         run = subprocess.run([EFFECTS, "--no-such-option"], capture_output=True, text=True)

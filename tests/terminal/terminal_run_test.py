@@ -5,15 +5,15 @@ sends keys and signals, reads the screen back and checks the exit status and
 that the terminal is handed back as it was found."""
 
 import os
-import random
-import shlex
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_pane import Pane  # noqa: E402
 
 BIN = os.environ.get("QUARVEN_BIN", os.path.join(os.path.dirname(__file__), "../../build"))
 QUARVEN = os.path.abspath(os.path.join(BIN, "quarven"))
@@ -23,79 +23,6 @@ HEADER = "QUARVEN NFO FILE VIEWER" + " " * 41 + "CODED BY KELMOR"
 
 def numbered(count):
     return b"".join(b"LINE %d \xc9\xcd\xbb\r\n" % n for n in range(1, count + 1))
-
-
-class Pane:
-    """One tmux server of our own with one pane running a script that runs
-    quarven and records its status and the terminal modes around it."""
-
-    def __init__(self, folder, columns=80, rows=25, env=None, stdout_to_terminal=False):
-        self.folder = folder
-        self.socket = "quarven-test-%d-%d" % (os.getpid(), random.randrange(1 << 30))
-        output = "" if stdout_to_terminal else " >stdout 2>stderr"
-        script = os.path.join(folder, "run.sh")
-        with open(script, "w") as f:
-            f.write(
-                "cd %s\n"
-                "stty -g >before\n"
-                "sh -c 'echo $$ >pid; exec \"$0\"' %s%s\n"
-                "status=$?\n"
-                "stty -g >after\n"
-                "echo $status >status.new; mv status.new status\n"
-                "exec sleep 600\n" % (shlex.quote(folder), shlex.quote(QUARVEN), output)
-            )
-        flat = []
-        for name, value in (env or {}).items():
-            flat += ["-e", "%s=%s" % (name, value)]
-        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t", *flat,
-                  "sh " + shlex.quote(script))
-        self.tmux("set-option", "-g", "window-size", "manual")
-        self.tmux("select-pane", "-t", "t", "-T", "before the viewer")
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, check=True).stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "t").split("\n")[:25]
-
-    def coloured(self):
-        return self.tmux("capture-pane", "-p", "-e", "-t", "t")
-
-    def show(self, name):
-        return self.tmux("display-message", "-p", "-t", "t", "#{%s}" % name).strip()
-
-    def keys(self, *names):
-        self.tmux("send-keys", "-t", "t", *names)
-
-    def file(self, name):
-        with open(os.path.join(self.folder, name), "rb") as f:
-            return f.read()
-
-    def wait(self, what, check):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            got = check()
-            if got:
-                return got
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(self.screen())))
-
-    def wait_row(self, row, text):
-        """Row (1-based) reads text, trailing blanks aside."""
-        return self.wait("row %d to read %r" % (row, text),
-                         lambda: self.screen()[row - 1].rstrip() == text)
-
-    def wait_status(self):
-        path = os.path.join(self.folder, "status")
-        self.wait("the run to end", lambda: os.path.exists(path))
-        return int(self.file("status"))
-
-    def kill(self, signal_number):
-        os.kill(int(self.wait("the pid", lambda: self.file("pid").strip())), signal_number)
 
 
 class TerminalRun(unittest.TestCase):
@@ -120,7 +47,7 @@ class TerminalRun(unittest.TestCase):
         else:
             with open(target, "wb") as f:
                 f.write(nfo)
-        pane = Pane(folder, **options)
+        pane = Pane(folder, QUARVEN, timeout=TIMEOUT, **options)
         self.panes.append(pane)
         return pane
 
