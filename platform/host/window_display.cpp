@@ -257,9 +257,12 @@ void WindowFrontend::TakeEvents(Machine& machine, int waitMs) {
 
 void WindowFrontend::Waiting(Machine& machine) {
   TakeEvents(machine, 0);
+  // A new frame (the blink phases may move) or anything drawn since the
+  // last picture, as when a BIOS wait begins in the frame of that picture.
   uint64_t frame = machine.frame();
-  if (frame != presentedFrame_ || stale_) {
+  if (frame != presentedFrame_ || stale_ || machine.changes() != presentedChanges_) {
     presentedFrame_ = frame;
+    presentedChanges_ = machine.changes();
     Present(machine);
   }
 }

@@ -57,5 +57,6 @@ class WindowFrontend : public Frontend {
   bool stale_ = true;   // the window must be drawn again, the picture unchanged
   bool fullScreen_ = false;
   uint64_t presentedFrame_ = UINT64_MAX;
+  uint64_t presentedChanges_ = UINT64_MAX;
   std::vector<uint16_t> typed_;
 };
