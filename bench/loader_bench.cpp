@@ -13,7 +13,8 @@ static void LoadTenThousandLines(benchmark::State& state) {
   ScratchFolder folder;
   std::string bytes;
   for (int i = 0; i < 10000; ++i) {
-    bytes += "\xdb\xdb\xb2\xb1\xb0 LINE " + std::to_string(i) + " " + std::string(i % 70, '\xc4') + "\r\n";
+    bytes += "\xdb\xdb\xb2\xb1\xb0 LINE " + std::to_string(i) + " " + std::string(i % 70, '\xc4') +
+             "\r\n";
   }
   folder.Write("QUARVEN.NFO", bytes);
   for (auto _ : state) {

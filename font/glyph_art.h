@@ -40,7 +40,8 @@ constexpr GlyphTable PackGlyphs(const GlyphArt (&art)[GlyphCount]) {
   GlyphTable table = {};
   for (int c = 0; c < GlyphCount; ++c) {
     if (art[c].code != c) GlyphIsOutOfCodeOrder();
-    for (int r = 0; r < GlyphRows; ++r) table.bytes[c * GlyphRows + r] = PackGlyphRow(art[c].rows[r]);
+    for (int r = 0; r < GlyphRows; ++r)
+      table.bytes[c * GlyphRows + r] = PackGlyphRow(art[c].rows[r]);
   }
   return table;
 }

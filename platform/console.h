@@ -6,7 +6,7 @@
 
 #include "platform/short_string.h"
 
-extern uint8_t TextAttribute;  // attribute of every write and clear
+extern uint8_t TextAttribute;            // attribute of every write and clear
 extern volatile uint8_t BreakRequested;  // set by the Ctrl+Break hook
 
 constexpr uint8_t ScanUp = 0x48;

@@ -7,8 +7,8 @@
 typedef uint16_t BlockHandle;
 
 void StartHeap();
-int32_t LargestFreeBlock();                         // bytes
-BlockHandle AllocateBlock(uint16_t size);           // 0 when no block is large enough
+int32_t LargestFreeBlock();                // bytes
+BlockHandle AllocateBlock(uint16_t size);  // 0 when no block is large enough
 void ReleaseBlock(BlockHandle block, uint16_t size);
 
 void CopyToBlock(BlockHandle block, const uint8_t* source, uint16_t count);

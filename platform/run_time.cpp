@@ -13,7 +13,7 @@ static void WriteString(const char* text) {
 
 static void WriteHex4(uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) {
-    SystemWriteChar((uint8_t)"0123456789ABCDEF"[(value >> shift) & 0xF]);
+    SystemWriteChar((uint8_t) "0123456789ABCDEF"[(value >> shift) & 0xF]);
   }
 }
 

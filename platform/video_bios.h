@@ -39,7 +39,7 @@ constexpr uint8_t ColourTextMode = 3;
 
 void SetVideoMode(uint8_t mode);
 uint8_t GetVideoMode();
-void SetCursorShape(uint16_t shape);  // start line high, end line low
+void SetCursorShape(uint16_t shape);                  // start line high, end line low
 void SetCursorPosition(uint8_t column, uint8_t row);  // 0-based, page 0
 void GetCursorPosition(uint8_t& column, uint8_t& row);
 void SelectDisplayPage(uint8_t page);

@@ -12,11 +12,11 @@ class Clock {
  public:
   explicit Clock(bool real);
 
-  uint64_t NowNs();                 // real clock: never behind real time
-  void AdvanceTo(uint64_t ns);      // real clock: sleeps until then
-  uint64_t FramesBegun() const;     // retrace starts at or before now
+  uint64_t NowNs();              // real clock: never behind real time
+  void AdvanceTo(uint64_t ns);   // real clock: sleeps until then
+  uint64_t FramesBegun() const;  // retrace starts at or before now
   bool InRetrace();
-  uint64_t NextEdge();              // the next retrace start or end after now
+  uint64_t NextEdge();  // the next retrace start or end after now
   bool real() const { return real_; }
   uint64_t ns() const { return now_; }
 

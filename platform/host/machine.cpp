@@ -14,10 +14,9 @@ constexpr int Plane2Size = 65536;
 constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                        0x2000, 0x6000, 0xA000, 0xE000};
 // Mode 3's CRT controller registers 00h-18h.
-constexpr uint8_t Mode3Crtc[CrtcRegisters] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF,
-                                              0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00, 0x00,
-                                              0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F,
-                                              0x96, 0xB9, 0xA3, 0xFF};
+constexpr uint8_t Mode3Crtc[CrtcRegisters] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00,
+                                              0x4F, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
+                                              0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
 constexpr uint16_t FirstDataSegment = 0x2000;  // where the program's own data is mapped
 constexpr uint16_t DataSegmentStep = 0x1000;
 
@@ -248,7 +247,7 @@ void Machine::VideoInterrupt(Registers& r) {
       break;
     case 0x02: {
       int page = (r.bx >> 8) & 7;
-      bios_[0x50 + 2 * page] = (uint8_t)r.dx;         // column
+      bios_[0x50 + 2 * page] = (uint8_t)r.dx;             // column
       bios_[0x50 + 2 * page + 1] = (uint8_t)(r.dx >> 8);  // row
       if (page == bios_[0x62]) {
         uint16_t at = (uint16_t)((r.dx >> 8) * 80 + (r.dx & 0xFF));

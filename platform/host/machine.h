@@ -72,7 +72,9 @@ class Machine {
   const uint8_t* dac() const { return &dac_[0][0]; }
   uint8_t crtc(int index) const { return crtc_[index]; }
   uint8_t biosByte(uint16_t offset) const { return bios_[offset]; }
-  uint16_t biosWord(uint16_t offset) const { return (uint16_t)(bios_[offset] | bios_[offset + 1] << 8); }
+  uint16_t biosWord(uint16_t offset) const {
+    return (uint16_t)(bios_[offset] | bios_[offset + 1] << 8);
+  }
   const uint8_t* fontBlock0() const { return plane2_.data(); }  // 32-byte slots
   uint8_t videoMode() const { return bios_[0x49]; }
   // Cursor, 0-based, from the CRTC's cursor location and shape registers.

@@ -13,7 +13,8 @@ constexpr RomFontTable MakeRomFont() {
   for (int c = 0; c < 256; ++c) {
     if (c == 0x00 || c == 0x20 || c == 0xFF) continue;
     t.bytes[c * 16 + 3] = 0x7E;
-    for (int r = 4; r <= 11; ++r) t.bytes[c * 16 + r] = (uint8_t)(0x42 | ((c >> (r - 4)) & 1 ? 0x18 : 0));
+    for (int r = 4; r <= 11; ++r)
+      t.bytes[c * 16 + r] = (uint8_t)(0x42 | ((c >> (r - 4)) & 1 ? 0x18 : 0));
     t.bytes[c * 16 + 12] = 0x7E;
   }
   return t;

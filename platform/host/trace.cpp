@@ -11,7 +11,8 @@ namespace {
 
 void AppendHex(std::string& out, unsigned value, int digits) {
   static const char Hex[] = "0123456789abcdef";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(Hex[(value >> shift) & 15]);
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    out.push_back(Hex[(value >> shift) & 15]);
 }
 
 // Scan codes of the letter keys, for Ctrl+letter.

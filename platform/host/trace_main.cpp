@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
       if (++i == argc) Usage("--heap needs a size in bytes");
       char* end = nullptr;
       unsigned long bytes = std::strtoul(argv[i], &end, 10);
-      if (*argv[i] == 0 || *end != 0 || bytes > 0xFFFFFFFFul) Usage("--heap needs a size in bytes, not '" + std::string(argv[i]) + "'");
+      if (*argv[i] < '0' || *argv[i] > '9' || *end != 0 || bytes > 0xFFFFFFFFul) {
+        Usage("--heap needs a size in bytes, not '" + std::string(argv[i]) + "'");
+      }
       run.heapBytes = (uint32_t)bytes;
       continue;
     }

@@ -1,10 +1,11 @@
+#include "effects/palette_fades.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <vector>
 
-#include "effects/palette_fades.h"
 #include "effects/transitions.h"
 #include "tests/support/test_machine.h"
 
@@ -15,7 +16,8 @@ using Dac = std::vector<uint8_t>;
 Dac ReadDac(TestMachine& t) { return Dac(t.machine().dac(), t.machine().dac() + 768); }
 
 void SetDac(const Dac& dac) {
-  for (int i = 0; i < 256; ++i) WriteDacEntry((uint8_t)i, dac[3 * i], dac[3 * i + 1], dac[3 * i + 2]);
+  for (int i = 0; i < 256; ++i)
+    WriteDacEntry((uint8_t)i, dac[3 * i], dac[3 * i + 1], dac[3 * i + 2]);
 }
 
 // A palette with every component value 0 to 63 somewhere.

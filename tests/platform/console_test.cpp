@@ -1,9 +1,10 @@
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/video_bios.h"
 #include "tests/support/test_machine.h"
 
@@ -147,7 +148,11 @@ TEST(Console, WriteNumber) {
   struct Case {
     int32_t value;
     const char* text;
-  } cases[] = {{0, "0"},        {7, "7"}, {-5, "-5"}, {10000, "10000"}, {2147483647, "2147483647"},
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-5, "-5"},
+               {10000, "10000"},
+               {2147483647, "2147483647"},
                {-2147483647 - 1, "-2147483648"}};
   for (const Case& c : cases) {
     TestMachine t;
@@ -208,10 +213,8 @@ TEST(Console, BreakEndsAtTheNextReadOrWrite) {
     const char* what;
     void (*act)();
   } cases[] = {
-      {"key read", [] { ReadKeyCode(); }},
-      {"text", [] { WriteText((const uint8_t*)"x", 1); }},
-      {"number", [] { WriteNumber(1); }},
-      {"clear to end of row", [] { ClearToEndOfRow(); }},
+      {"key read", [] { ReadKeyCode(); }},     {"text", [] { WriteText((const uint8_t*)"x", 1); }},
+      {"number", [] { WriteNumber(1); }},      {"clear to end of row", [] { ClearToEndOfRow(); }},
       {"clear window", [] { ClearWindow(); }},
   };
   for (const Case& c : cases) {

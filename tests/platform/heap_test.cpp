@@ -1,8 +1,9 @@
+#include "platform/heap.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/heap.h"
 #include "tests/support/test_machine.h"
 
 TEST(Heap, LargestFreeBlockIsTheArenaInWholeParagraphs) {

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <regex>
-
 #include <string>
 #include <vector>
 
@@ -29,7 +28,10 @@ std::string RepeatText(const std::string& text, int n) {
 
 const LineRuleCase LineRuleCases[] = {
     {"empty file", "", {}},
-    {"Ctrl+Z first", "\x1a" "AB\r\n", {}},
+    {"Ctrl+Z first",
+     "\x1a"
+     "AB\r\n",
+     {}},
     {"CR LF then a last line without CR", "A\r\nB", {"A", "B"}},
     {"CR LF CR LF at the end: an empty last line", "A\r\n\r\n", {"A", ""}},
     {"a line end at the very end opens no line", "A\r\n", {"A"}},
@@ -38,14 +40,23 @@ const LineRuleCase LineRuleCases[] = {
     {"LF-only ends: one line up to the first CR", "A\nB\nC\rD", {"A\nB\nC", "D"}},
     {"LF before CR is text", "A\n\r\nB", {"A\n", "B"}},
     {"LF CR: the LF is text, the CR ends", "\n\rX", {"\n", "X"}},
-    {"Ctrl+Z inside a line ends the file", "AB\x1a" "CD\r\nEF", {"AB"}},
+    {"Ctrl+Z inside a line ends the file",
+     "AB\x1a"
+     "CD\r\nEF",
+     {"AB"}},
     {"Ctrl+Z right after a line end", "AB\r\n\x1a\r\n", {"AB"}},
     {"Ctrl+Z between CR and LF", "AB\r\x1a\n", {"AB"}},
-    {"control characters are kept", std::string("\x07\x08\x09\x00\x1b", 5) + "\r\n", {std::string("\x07\x08\x09\x00\x1b", 5)}},
+    {"control characters are kept",
+     std::string("\x07\x08\x09\x00\x1b", 5) + "\r\n",
+     {std::string("\x07\x08\x09\x00\x1b", 5)}},
     {"80 characters kept whole", Repeat('x', 80) + "\r\nY", {Repeat('x', 80), "Y"}},
     {"81 characters cut to 80", Repeat('x', 80) + "z\r\nY", {Repeat('x', 80), "Y"}},
-    {"300 characters: 80 kept, the rest passed over", Repeat('a', 80) + Repeat('b', 220) + "\r\nNEXT", {Repeat('a', 80), "NEXT"}},
-    {"LF-only file longer than 80", Repeat('q', 50) + "\n" + Repeat('r', 50) + "\n", {Repeat('q', 50) + "\n" + Repeat('r', 29)}},
+    {"300 characters: 80 kept, the rest passed over",
+     Repeat('a', 80) + Repeat('b', 220) + "\r\nNEXT",
+     {Repeat('a', 80), "NEXT"}},
+    {"LF-only file longer than 80",
+     Repeat('q', 50) + "\n" + Repeat('r', 50) + "\n",
+     {Repeat('q', 50) + "\n" + Repeat('r', 29)}},
     {"line ends across the read buffer", Repeat('s', 511) + "\r\nT", {Repeat('s', 80), "T"}},
 };
 
@@ -75,7 +86,8 @@ TEST(LoadReport, ReadsAllOrSorryOnlyWithTheCount) {
       {"heap too small", RepeatText("A\r\n", 20), 160, " SORRY, ONLY 5 LINES OF QUARVEN.NFO READ."},
       {"no heap at all", "A\r\n", 0, " SORRY, ONLY 0 LINES OF QUARVEN.NFO READ."},
       {"heap of exactly 80 bytes", "A\r\n", 80, " SORRY, ONLY 0 LINES OF QUARVEN.NFO READ."},
-      {"heap of 96 bytes holds one line", "A\r\nB\r\n", 96, " SORRY, ONLY 1 LINES OF QUARVEN.NFO READ."},
+      {"heap of 96 bytes holds one line", "A\r\nB\r\n", 96,
+       " SORRY, ONLY 1 LINES OF QUARVEN.NFO READ."},
   };
   for (const Case& c : cases) {
     TestMachine t(c.heap);
@@ -167,7 +179,8 @@ TEST(LoadLines, ReadErrorEndsTheRunWithTheReport) {
     std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", expected);
     ASSERT_EQ(r.standardOutput.size(), std::string(prefix).size() + 9 + 3);
     EXPECT_EQ(r.standardOutput.substr(0, std::string(prefix).size()), prefix);
-    EXPECT_TRUE(std::regex_match(r.standardOutput, std::regex("Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+    EXPECT_TRUE(std::regex_match(
+        r.standardOutput, std::regex("Runtime error \\d{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
         << r.standardOutput;
   }
 }

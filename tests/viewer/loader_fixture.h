@@ -27,7 +27,8 @@ struct LoadResult {
   std::string standardOutput;
 };
 
-inline LoadResult LoadBytes(TestMachine& t, const std::string* bytes, const char* name = "QUARVEN.NFO") {
+inline LoadResult LoadBytes(TestMachine& t, const std::string* bytes,
+                            const char* name = "QUARVEN.NFO") {
   ScratchFolder folder;
   if (bytes) folder.Write("QUARVEN.NFO", *bytes);
   LoadResult result;

@@ -1,10 +1,11 @@
+#include "viewer/pager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/viewer/loader_fixture.h"
-#include "viewer/pager.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ TEST(Pager, CommandsMoveTheTopLineWithinBounds) {
   } cases[] = {
       {100, {"End"}, {1, 78}},
       {100, {"PgDn"}, {1, 24}},
-      {100, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "PgUp"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}},
+      {100,
+       {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "PgUp"},
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}},
       {100, {"Up"}, {1, 1}},
       {100, {"End", "Down", "Up"}, {1, 78, 78, 77}},
       {100, {"End", "PgDn", "Home"}, {1, 78, 78, 1}},
@@ -71,8 +74,8 @@ TEST(Pager, CommandsMoveTheTopLineWithinBounds) {
 TEST(Pager, HeaderAndPageLayout) {
   Viewed v = View(Numbered(30), {"Esc"});
   const Snapshot& s = v.pages[0];
-  EXPECT_EQ(s.RowText(1), std::string("QUARVEN NFO FILE VIEWER    ") + std::string(37, ' ') +
-                             "CODED BY KELMOR ");
+  EXPECT_EQ(s.RowText(1),
+            std::string("QUARVEN NFO FILE VIEWER    ") + std::string(37, ' ') + "CODED BY KELMOR ");
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(s.AttributeAt(c, 1), 0x40) << c;
   for (int r = 2; r <= 24; ++r) {
     EXPECT_EQ(TrimRight(s.RowText(r)), "LINE " + std::to_string(r - 1));
