@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/host/clock.h"
+#include "platform/host/vga_crtc.h"
+#include "platform/host/vga_dac.h"
 
 class Machine;
 
@@ -28,8 +30,6 @@ class Frontend {
 
 constexpr int TextCells = 16384;
 constexpr int CellsShown = 2000;
-constexpr int DacEntries = 256;
-constexpr int CrtcRegisters = 25;
 constexpr int KeyBufferSize = 15;
 
 // The attribute controller's palette registers in mode 3: text colour to DAC entry.
@@ -69,8 +69,8 @@ class Machine {
 
   // State, for displays and traces.
   uint16_t cell(int index) const { return text_[index]; }
-  const uint8_t* dac() const { return &dac_[0][0]; }
-  uint8_t crtc(int index) const { return crtc_[index]; }
+  const uint8_t* dac() const { return dac_.entries(); }
+  uint8_t crtc(int index) const { return crtc_.reg(index); }
   uint8_t biosByte(uint16_t offset) const { return bios_[offset]; }
   uint16_t biosWord(uint16_t offset) const {
     return (uint16_t)(bios_[offset] | bios_[offset + 1] << 8);
@@ -91,8 +91,11 @@ class Machine {
   void SetMode(uint8_t mode);
   void LoadFont(const uint8_t* table, int count, int first, int block, int height);
   void SetCursorRegisters(uint16_t shape);
+  // The BIOS reaches the adapter through its ports, as a real one does.
+  void SetCrtcRegister(uint8_t index, uint8_t value);
   void VideoInterrupt(Registers& r);
   void KeyboardInterrupt(Registers& r);
+  void SystemInterrupt(Registers& r);
   uint8_t ReadInputStatus();
   void TakePendingBreak();
   void Changed() { ++changes_; }
@@ -101,12 +104,8 @@ class Machine {
   Frontend* frontend_ = nullptr;
   uint16_t text_[TextCells];
   uint8_t bios_[256];
-  uint8_t dac_[DacEntries][3];
-  uint8_t dacWriteIndex_ = 0, dacReadIndex_ = 0, dacWriteStep_ = 0, dacReadStep_ = 0;
-  uint8_t dacPending_[3] = {};
-  uint8_t dacState_ = 0;
-  uint8_t crtc_[CrtcRegisters];
-  uint8_t crtcIndex_ = 0;
+  VgaDac dac_;
+  VgaCrtc crtc_;
   std::vector<uint8_t> plane2_;
   std::deque<uint16_t> keys_;
   void (*breakHook_)() = nullptr;
