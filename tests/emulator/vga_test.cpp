@@ -1,0 +1,162 @@
+// The emulated adapter against the VGA's documented behaviour: what a
+// program sees through the ports and the BIOS.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/hardware.h"
+#include "platform/video_bios.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+struct PortStep {
+  bool write;
+  uint16_t port;
+  uint8_t value;  // written, or expected when read
+};
+
+void Replay(Machine& m, const std::vector<PortStep>& steps, const char* what) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const PortStep& s = steps[i];
+    if (s.write) {
+      m.WritePort(s.port, s.value);
+    } else {
+      EXPECT_EQ(m.ReadPort(s.port), s.value) << what << ", step " << i;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Dac, PortSequences) {
+  struct Case {
+    const char* what;
+    std::vector<PortStep> steps;
+  } cases[] = {
+      {"a written entry reads back, 6 bits kept",
+       {{true, 0x3C8, 5},
+        {true, 0x3C9, 0xC1},
+        {true, 0x3C9, 2},
+        {true, 0x3C9, 63},
+        {true, 0x3C7, 5},
+        {false, 0x3C9, 1},
+        {false, 0x3C9, 2},
+        {false, 0x3C9, 63}}},
+      {"writes move on to the next entry, 255 wraps to 0",
+       {{true, 0x3C8, 255},
+        {true, 0x3C9, 1},
+        {true, 0x3C9, 1},
+        {true, 0x3C9, 1},
+        {true, 0x3C9, 7},
+        {true, 0x3C9, 8},
+        {true, 0x3C9, 9},
+        {false, 0x3C8, 1},
+        {true, 0x3C7, 0},
+        {false, 0x3C9, 7},
+        {false, 0x3C9, 8},
+        {false, 0x3C9, 9}}},
+      {"reads move on to the next entry",
+       {{true, 0x3C7, 7},
+        {false, 0x3C9, 0x2A},
+        {false, 0x3C9, 0x2A},
+        {false, 0x3C9, 0x2A},
+        {false, 0x3C9, 0x00},
+        {false, 0x3C9, 0x00},
+        {false, 0x3C9, 0x15}}},
+      {"a new index drops a half-written entry",
+       {{true, 0x3C8, 1},
+        {true, 0x3C9, 9},
+        {true, 0x3C9, 9},
+        {true, 0x3C8, 2},
+        {true, 0x3C7, 1},
+        {false, 0x3C9, 0x00},
+        {false, 0x3C9, 0x00},
+        {false, 0x3C9, 0x2A}}},
+      {"the state port tells the last index written",
+       {{true, 0x3C7, 0}, {false, 0x3C7, 0x03}, {true, 0x3C8, 0}, {false, 0x3C7, 0x00}}},
+  };
+  for (const Case& c : cases) {
+    TestMachine t;
+    Replay(t.machine(), c.steps, c.what);
+  }
+}
+
+TEST(Crtc, RegistersBehindIndexAndData) {
+  TestMachine t;
+  Replay(t.machine(),
+         {{true, 0x3D4, 0x09},
+          {false, 0x3D5, 0x4F},
+          {true, 0x3D5, 0x41},
+          {false, 0x3D5, 0x41},
+          {false, 0x3D4, 0x09},
+          {true, 0x3D4, 0x30},
+          {false, 0x3D5, 0xFF},
+          {true, 0x3D5, 0x12}},
+         "CRTC");
+  EXPECT_EQ(t.machine().crtc(0x09), 0x41);
+}
+
+TEST(InputStatus, RetraceStartsOncePerFrameAndLastsTwoLines) {
+  TestMachine t;
+  Machine& m = t.machine();
+  // Polls that find nothing changed move time to the next edge.
+  std::vector<std::pair<uint8_t, uint64_t>> seen;
+  for (int i = 0; i < 6; ++i) {
+    uint8_t status = m.ReadPort(0x3DA) & 0x08;
+    seen.push_back({status, t.clock().ns()});
+  }
+  EXPECT_EQ(seen[0], std::make_pair((uint8_t)0, (uint64_t)0));
+  EXPECT_EQ(seen[1], std::make_pair((uint8_t)8, Clock::FrameStart(1)));
+  EXPECT_EQ(seen[2], std::make_pair((uint8_t)0, Clock::FrameStart(1) + RetraceNs));
+  EXPECT_EQ(seen[3], std::make_pair((uint8_t)8, Clock::FrameStart(2)));
+  EXPECT_NEAR((double)Clock::FrameStart(70087), 1000e9, 1e3);  // 70.087 frames a second
+}
+
+TEST(VideoBios, ModeSetAndFontLoad) {
+  TestMachine t;
+  Machine& m = t.machine();
+  t.RunProcedure([] {
+    WriteScreenCell(5, 0x1F41);
+    SetCursorPosition(10, 3);
+    SetCursorShape(0x2000);
+    static uint8_t glyphs[8 * 256];
+    LoadUserFont(glyphs, 256, 0, 0, 8);
+  });
+  EXPECT_EQ(m.biosByte(BiosCharHeight), 8);
+  EXPECT_EQ(m.biosByte(BiosScreenRowsLessOne), 49);
+  EXPECT_EQ(m.crtc(0x09), 0x47);  // bits 5-7 kept
+  EXPECT_FALSE(m.cursorVisible());
+  t.RunProcedure([] { SetVideoMode(3); });
+  EXPECT_EQ(m.cell(5), 0x0720);
+  EXPECT_EQ(m.cell(TextMemoryCells - 1), 0x0720);
+  EXPECT_EQ(m.biosByte(BiosCharHeight), 16);
+  EXPECT_EQ(m.crtc(0x09), 0x4F);
+  EXPECT_EQ(m.cursorShape(), 0x0607);
+  EXPECT_EQ(m.crtc(0x0A), 0x0D);  // the underline at the bottom of a 16-line cell
+  EXPECT_EQ(m.crtc(0x0B), 0x0E);
+  EXPECT_EQ(m.cursorColumn(), 0);
+  EXPECT_EQ(m.cursorRow(), 0);
+  // Attribute 08h's colour, DAC entry 38h, and entry 64 on black.
+  EXPECT_EQ(std::vector<uint8_t>(m.dac() + 3 * 0x38, m.dac() + 3 * 0x39),
+            (std::vector<uint8_t>{0x15, 0x15, 0x15}));
+  EXPECT_EQ(std::vector<uint8_t>(m.dac() + 3 * 64, m.dac() + 3 * 65),
+            (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST(KeyboardBios, BufferHoldsFifteenKeysAndBreakEmptiesIt) {
+  TestMachine t;
+  Machine& m = t.machine();
+  int stored = 0;
+  for (int i = 0; i < 20; ++i) stored += m.PushKey((uint16_t)('a' + i));
+  EXPECT_EQ(stored, 15);
+  m.PressBreak();
+  EXPECT_EQ(m.biosByte(BiosBreakFlag) & 0x80, 0x80);
+  Registers r = {};
+  r.ax = 0x0000;
+  t.RunProcedure([&] { CallInterrupt(KeyboardService, r); });
+  EXPECT_EQ(r.ax, 0x0000);  // the break's empty key
+  r.ax = 0x0100;
+  t.RunProcedure([&] { CallInterrupt(KeyboardService, r); });
+  EXPECT_TRUE(r.flags & ZeroFlag);
+}
