@@ -1,6 +1,7 @@
 # The launcher's hooks into the traced program's run: INT 16h (a keystroke
 # asked for with none waiting), INT 21h (file reads made to fail, and the
-# program's own end), and the EXEC call with its stack kept across it.
+# program's own end), the EXEC call with its stack kept across it, and
+# calls into the program's own functions from the INT 16h hook.
         .code16
         .text
 
@@ -181,6 +182,56 @@ DosExec:
         popl    %ebp
         retl
 
+# void CallInProgram(uint16_t segment, uint32_t function, uint32_t argument),
+# from OnKeyRequest only: runs function(argument), a g++ function of the
+# program (32-bit near call, argument in a 32-bit stack slot, one segment
+# for code, data and stack), on the program's stack below the frame the
+# INT 16h hook left there, with DS = ES = the program's segment and
+# interrupts enabled. The far call reaches the program's code segment
+# through ProgramTrampoline, copied to segment:TrampolineOffset first.
+        .globl  CallInProgram
+CallInProgram:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        movw    20(%esp), %ax
+        movw    %ax, %cs:TrampolineSegment
+        movl    24(%esp), %ecx
+        movl    28(%esp), %edx
+        movl    %esp, %cs:LauncherESP
+        cli
+        movw    %cs:ProgramSS, %ss
+        movl    %cs:ProgramESP, %esp
+        sti
+        movw    %ax, %ds
+        movw    %ax, %es
+        movl    %ecx, %eax
+        cld
+        lcall   *%cs:Trampoline
+        cli
+        movw    %cs, %ax
+        movw    %ax, %ss
+        movl    %cs:LauncherESP, %esp
+        sti
+        movw    %ax, %ds
+        movw    %ax, %es
+        cld
+        popl    %edi
+        popl    %esi
+        popl    %ebx
+        popl    %ebp
+        retl
+
+# Copied into the program's segment: calls EAX with EDX as its argument.
+        .globl  ProgramTrampoline, ProgramTrampolineEnd
+ProgramTrampoline:
+        pushl   %edx
+        calll   *%eax
+        popl    %edx
+        lret
+ProgramTrampolineEnd:
+
         .data
         .globl  OldKeyboard, OldDos, HookActive, HookAction
         .globl  ReadsUntilFault, FaultIsCritical, FaultCode, FaultError, EndingCS
@@ -190,8 +241,11 @@ OldKeyboard:    .long   0
 OldDos:         .long   0
 VectorsAtEnd:   .long   0, 0, 0
 ProgramESP:     .long   0
+LauncherESP:    .long   0
 ExecESP:        .long   0
 ProgramSS:      .word   0
+Trampoline:     .word   TrampolineOffset
+TrampolineSegment: .word 0
 ExecSS:         .word   0
 ReadsUntilFault: .word  0
 FaultCode:      .word   0
@@ -202,6 +256,9 @@ LauncherPsp:    .word   0
 HookActive:     .byte   0
 HookAction:     .byte   0
 FaultIsCritical: .byte  0
+
+        .globl  TrampolineOffset
+        .set    TrampolineOffset, 0x5C      # the PSP's first FCB, unused by the program
 
         .bss
         .balign 16

@@ -12,6 +12,11 @@
 //   K hex      a keystroke (scan code high, character low)
 //   B          Ctrl+Break, as the keyboard handler does it
 //   X          Ctrl+C noticed by DOS: INT 23h
+//   L h s e    offsets of the program's HideScreen, ShowScreen, SystemExit
+//   Z hex      at the first key request, instead of a key: the program's
+//              HideScreen with this effect number and a record, then
+//   S hex      (optional) its ShowScreen with this one and a record; then
+//              its SystemExit with the code of a break
 // When the script has no keystroke left the program is ended and the
 // last record says so. The launcher's exit code is the program's.
 #include "font/font_table.h"
@@ -24,7 +29,9 @@ uint8_t DosMain();
 void KeyboardHook();
 void DosHook();
 uint32_t DosExec(const char* program, const void* parameters);
+void CallInProgram(uint16_t segment, uint32_t function, uint32_t argument);
 uint8_t OnKeyRequest();
+extern const uint8_t ProgramTrampoline[], ProgramTrampolineEnd[], TrampolineOffset[];
 extern uint16_t OldKeyboard[2], OldDos[2], VectorsAtEnd[3][2];
 extern volatile uint8_t HookActive;
 extern uint16_t ReadsUntilFault, FaultCode, FaultError, EndingCS, HeapLimit, LauncherPsp;
@@ -40,6 +47,8 @@ constexpr uint16_t TextSegment = 0xB800;
 constexpr uint16_t FontSegment = 0xA000;
 constexpr uint8_t NoCritical = 0xFF;
 constexpr uint8_t LaunchFailedStatus = 254;
+constexpr uint8_t BreakExitCode = 255;
+constexpr int16_t NoEffect = -1;
 
 enum ScriptStep : uint8_t { KeyStep, BreakStep, CtrlCStep };
 struct Step {
@@ -51,6 +60,8 @@ char Program[128], TracePath[128];
 uint16_t AttributeOffset, ProgramParagraphs;
 uint32_t HeapBytes;
 bool HeapGiven;
+uint16_t HideScreenOffset, ShowScreenOffset, SystemExitOffset;
+int16_t HideEffect = NoEffect, ShowEffect = NoEffect;
 Step Steps[512];
 uint16_t StepCount, NextStep;
 char Script[8192];
@@ -241,6 +252,26 @@ void PressBreak() {
   asm volatile("int $0x1B" ::: "memory");
 }
 
+// The transitions run by the program itself, as if called at its key
+// request, each followed by its record; then the program ends as a break
+// ends it, without the caret.
+[[noreturn]] void RunTransitions() {
+  const uint16_t trampoline = Offset(TrampolineOffset);
+  for (const uint8_t* p = ProgramTrampoline; p != ProgramTrampolineEnd; ++p) {
+    WriteMemoryByte(ChildPsp, (uint16_t)(trampoline + (p - ProgramTrampoline)), *p);
+  }
+  CallInProgram(ChildPsp, HideScreenOffset, (uint32_t)HideEffect);
+  Capture(HideRecord, ChildPsp);
+  AppendRecord();
+  if (ShowEffect != NoEffect) {
+    CallInProgram(ChildPsp, ShowScreenOffset, (uint32_t)ShowEffect);
+    Capture(ShowRecord, ChildPsp);
+    AppendRecord();
+  }
+  CallInProgram(ChildPsp, SystemExitOffset, BreakExitCode);  // returns from the EXEC
+  Fail("the program's SystemExit returned");
+}
+
 }  // namespace
 
 // Called by KeyboardHook: 0 to let the BIOS give the key now queued,
@@ -249,6 +280,7 @@ uint8_t OnKeyRequest() {
   ChildPsp = CurrentPsp();
   Capture(KeyRecord, ChildPsp);
   AppendRecord();
+  if (HideEffect != NoEffect) RunTransitions();
   if (NextStep == StepCount) {
     OutOfKeys = true;
     Registers r = Call(0x4C00);
@@ -367,6 +399,20 @@ void ParseScript() {
         FaultCode = (uint16_t)b;
         FaultError = (uint16_t)c;
         break;
+      case 'L':
+        ParseHex(ParseHex(ParseHex(p + 1, a), b), c);
+        HideScreenOffset = (uint16_t)a;
+        ShowScreenOffset = (uint16_t)b;
+        SystemExitOffset = (uint16_t)c;
+        break;
+      case 'Z':
+        ParseHex(p + 1, a);
+        HideEffect = (uint8_t)a;
+        break;
+      case 'S':
+        ParseHex(p + 1, a);
+        ShowEffect = (uint8_t)a;
+        break;
       case 'K':
       case 'B':
       case 'X':
@@ -444,6 +490,7 @@ uint8_t DosMain() {
   r = Call(0x3E00);
   r.bx = handle;
   CallInterrupt(DosService, r);
+  if (HideEffect != NoEffect && !SystemExitOffset) Fail("transitions need the script's L line");
 
   // The machine as a DOS prompt leaves it after a mode set.
   r = Call(0x0003);

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """quarven-dos-trace: the real DOS program QUARVEN.COM in DOSBox, traced.
 
-Takes the arguments of quarven-trace (keys, --heap BYTES), runs the program
-in the current directory under DOSBox (headless, fixed cycles, a folder and
-configuration of its own) through the launcher QTRACE.COM, and prints the
-same JSON lines: one object each time the program waits for a key, one at
-its end. The exit status is the program's; 2 when the keys ran out first.
+Takes the arguments of quarven-trace (keys, --heap BYTES, --hide N and
+--show M), runs the program in the current directory under DOSBox
+(headless, fixed cycles, a folder and configuration of its own) through the
+launcher QTRACE.COM, and prints the same JSON lines: one object each time
+the program waits for a key, one at its end. The exit status is the
+program's; 2 when the keys ran out first. With --hide (and --show) the
+launcher has the program run its own HideScreen (and ShowScreen) at its
+first key request, an object after each, then end as a break ends it.
 
 DOS-only additions, for testing what DOSBox never raises by itself:
   Int23                  a key step: DOS notices Ctrl+C (INT 23h is raised)
@@ -37,6 +40,7 @@ FAILED_STATUS = 70
 
 TRACE_CELLS = 2080
 RECORD = struct.Struct("<cI%dsHHB768sBBBBBBBHH" % (TRACE_CELLS * 2))
+OBJECT_KINDS = {b"K": "key", b"H": "hide", b"S": "show"}  # records printed as they come
 US_PER_TICK = 65536 / 1.193182  # the BIOS timer: 18.2065 ticks a second
 FRAMES_PER_SECOND = 70.087
 
@@ -92,8 +96,12 @@ def usage(problem):
     sys.stderr.write(
         "quarven-dos-trace: %s\n"
         "usage: quarven-dos-trace [--heap BYTES] [KEY ...]\n"
+        "       quarven-dos-trace [--heap BYTES] --hide N [--show M]\n"
         "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break Int23,\n"
         "       a single printable character, or 0xNN for character code NN\n"
+        "  --hide N, --show M: at the first key request, hide transition N and\n"
+        "       show transition M (0 to 255), an object after each, then the end\n"
+        "       a break gives (exit code 255)\n"
         "  also: --critical-read N:CODE, --fail-read N:ERROR, --facts FILE,\n"
         "        --keep DIR, --timeout SECONDS (see the head of this script)\n" % problem)
     sys.exit(USAGE_STATUS)
@@ -133,6 +141,16 @@ def number(option, text, limit):
     return value
 
 
+def effect_number(option, text):
+    """A decimal effect number 0 to 255, as quarven-trace takes it."""
+    if not (text.isascii() and text.isdigit()) or int(text) > 255:
+        usage("%s needs an effect number 0 to 255, not '%s'" % (option, text))
+    return int(text)
+
+
+TRANSITION_FUNCTIONS = ("_Z10HideScreenh", "_Z10ShowScreenh", "_Z10SystemExith")
+
+
 def read_symbols():
     symbols = {}
     try:
@@ -144,7 +162,7 @@ def read_symbols():
     except OSError as error:
         sys.exit("quarven-dos-trace: cannot read %s (%s); build the DOS program first" %
                  (SYMBOLS, error.strerror))
-    for name in ("TextAttribute", "__program_paragraphs"):
+    for name in ("TextAttribute", "__program_paragraphs") + TRANSITION_FUNCTIONS:
         if name not in symbols:
             sys.exit("quarven-dos-trace: %s lacks %s; rebuild the DOS program" % (SYMBOLS, name))
     return symbols
@@ -190,9 +208,19 @@ def main(argv):
     facts_path = None
     keep = None
     timeout = 120.0
+    hide = show = None
     i = 0
     while i < len(argv):
         arg = argv[i]
+        if arg in ("--hide", "--show"):
+            if i + 1 == len(argv):
+                usage("%s needs an effect number 0 to 255" % arg)
+            if arg == "--hide":
+                hide = effect_number(arg, argv[i + 1])
+            else:
+                show = effect_number(arg, argv[i + 1])
+            i += 2
+            continue
         if arg in ("--heap", "--critical-read", "--fail-read", "--facts", "--keep", "--timeout"):
             if i + 1 == len(argv):
                 usage("%s needs a value" % arg)
@@ -219,13 +247,17 @@ def main(argv):
             else:
                 timeout = float(number(arg, value, 3600))
             continue
-        if arg in ("--hide", "--show", "--png", "--dump-font"):
+        if arg in ("--png", "--dump-font"):
             usage("%s is quarven-trace's alone: the DOS program runs as built" % arg)
         step = script_step(arg)
         if step is None:
             usage("unknown key '%s'" % arg)
         steps.append(step)
         i += 1
+    if show is not None and hide is None:
+        usage("--show needs a --hide before it")
+    if hide is not None and steps:
+        usage("--hide ends the run at the first key request: give no keys with it")
 
     symbols = read_symbols()
     for path in (PROGRAM, LAUNCHER):
@@ -244,6 +276,11 @@ def main(argv):
                   "C %X" % symbols["__program_paragraphs"]]
         if heap is not None:
             script.append("H %X" % heap)
+        if hide is not None:
+            script.append("L %X %X %X" % tuple(symbols[name] for name in TRANSITION_FUNCTIONS))
+            script.append("Z %X" % hide)
+            if show is not None:
+                script.append("S %X" % show)
         script += faults + steps
         with open(os.path.join(folder, "SCRIPT.TXT"), "w", newline="\r\n") as f:
             f.write("\n".join(script) + "\n")
@@ -296,8 +333,8 @@ def report(folder, facts_path):
             message = record[2].split(b"\0", 1)[0].decode("ascii", "replace")
             sys.stderr.write("quarven-dos-trace: the launcher failed: %s\n" % message)
             return FAILED_STATUS
-        if kind == b"K":
-            out.write(trace_object(record, "key") + "\n")
+        if kind in OBJECT_KINDS:
+            out.write(trace_object(record, OBJECT_KINDS[kind]) + "\n")
             if record[15]:
                 facts["heap_paragraphs"] = record[15]
         elif kind in (b"X", b"N"):

@@ -6,6 +6,8 @@
 constexpr uint16_t TraceCells = 2080;  // the screen and the row below it
 
 constexpr uint8_t KeyRecord = 'K';        // the program waits for a key
+constexpr uint8_t HideRecord = 'H';       // its HideScreen has run
+constexpr uint8_t ShowRecord = 'S';       // its ShowScreen has run
 constexpr uint8_t ExitRecord = 'X';       // the program has ended
 constexpr uint8_t OutOfKeysRecord = 'N';  // ended by the launcher: the script ran out
 constexpr uint8_t ErrorRecord = 'E';      // the launcher failed; text holds why
