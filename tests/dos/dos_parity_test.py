@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The real DOS program in DOSBox against the emulated machine: for each
 scenario quarven-dos-trace and quarven-trace must print the same objects,
-field by field: screen, cursor, palette, cell height, mode, font, exit code
-and standard output exactly, the clock within what the BIOS timer can tell."""
+field by field: screen (with the unseen row below it), cursor, palette,
+cell height, mode, font, exit code and standard output exactly, the clock
+within what the BIOS timer can tell. The scenarios include each hide and
+show transition run at the first key request (--hide, --show)."""
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -19,6 +22,7 @@ EXACT_FIELDS = ("at", "cursor", "shape", "attr", "text", "dac", "crtc9", "height
 FRAME_TOLERANCE = 8
 US_TOLERANCE = FRAME_TOLERANCE * 14268
 RELATIVE_TOLERANCE = 0.02
+FRAMES_PER_SECOND = 70.087
 
 HUNDRED = ds.hundred_lines()
 SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -57,9 +61,46 @@ SCENARIOS = [
     ("keys run out", HUNDRED, ["Down"], []),
 ]
 
+# A page of distinct rows, so that every row a transition moves or blanks shows.
+PAGE = b"".join(b"ROW %02d " % n + bytes([0x41 + n]) * (n + 5) + b" %02d\r\n" % n
+                for n in range(1, 27))
+TRANSITIONS = [
+    # hide, show (None: none), what they do, ms of computing the host's clock
+    # leaves out (DOSBox runs 20000 instructions a ms; the collapse moves
+    # 26 rows cell by cell 12 times, about 100 ms of work)
+    (0, None, "palette saved only", 0),
+    (1, 1, "fade out and in", 0),
+    (1, 200, "fade out, palette put back", 0),
+    (2, 0, "palette saved and put back", 0),
+    (3, 2, "wipe from the middle", 0),
+    (4, None, "wipe from the edges, with the scroll", 0),
+    (5, None, "interlaced wipe", 0),
+    (6, 3, "cell height squashed and restored", 0),
+    (7, 2, "collapse, with the unseen row", 150),
+    (8, None, "first number without an effect", 0),
+    (255, 255, "last numbers", 0),
+]
+WORK_US = {}  # scenario name: the extra us allowed after the transitions
+for hide, show, what, work_ms in TRANSITIONS:
+    name = "hide %d%s: %s" % (hide, "" if show is None else " show %d" % show, what)
+    SCENARIOS.append((name, PAGE, [],
+                      ["--hide", str(hide)] + ([] if show is None else ["--show", str(show)])))
+    WORK_US[name] = work_ms * 1000
 
-def within(host, dos):
-    return abs(host - dos) <= US_TOLERANCE + RELATIVE_TOLERANCE * host
+# Arguments both tracers refuse, with the same first line but for the name.
+REFUSED = [
+    ["--show", "1"],
+    ["--hide", "1", "Esc"],
+    ["--hide", "256"],
+    ["--hide", "0x10"],
+    ["--hide", "-1"],
+    ["--hide"],
+    ["--hide", "1", "--show"],
+]
+
+
+def within(host, dos, work_us):
+    return abs(host - dos) <= US_TOLERANCE + RELATIVE_TOLERANCE * host + work_us
 
 
 @unittest.skipIf(ds.missing(), ds.missing())
@@ -82,11 +123,25 @@ class DosParityTest(unittest.TestCase):
                         if field in h:
                             self.assertEqual(d[field], h[field],
                                              "%s of object %d (%s)" % (field, number, h["at"]))
-                    self.assertTrue(within(h["us"], d["us"]),
+                    work_us = WORK_US.get(name, 0) if number > 0 else 0
+                    self.assertTrue(within(h["us"], d["us"], work_us),
                                     "us of object %d: host %d, DOS %d" % (number, h["us"], d["us"]))
                     self.assertLessEqual(abs(d["frame"] - h["frame"]),
-                                         FRAME_TOLERANCE + RELATIVE_TOLERANCE * h["frame"],
+                                         FRAME_TOLERANCE + RELATIVE_TOLERANCE * h["frame"] +
+                                         work_us * FRAMES_PER_SECOND / 1e6,
                                          "frame of object %d" % number)
+
+    def test_refused_arguments_match(self):
+        for arguments in REFUSED:
+            with self.subTest(arguments=arguments):
+                host, dos = (subprocess.run([program, *arguments], capture_output=True, text=True,
+                                            timeout=60)
+                             for program in (ds.HOST_TRACE, ds.DOS_TRACE))
+                self.assertEqual(host.returncode, 64)
+                self.assertEqual(dos.returncode, host.returncode)
+                self.assertEqual(dos.stdout, "")
+                first = [run.stderr.partition("\n")[0].partition(": ")[2] for run in (host, dos)]
+                self.assertEqual(first[1], first[0])
 
 
 if __name__ == "__main__":
