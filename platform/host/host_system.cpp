@@ -75,7 +75,6 @@ uint16_t DosErrorFromErrno(int error) {
 
 uint16_t SystemOpenFile(const char* name) {
   HostRun& run = CurrentRun();
-  ++run.opens;
   int fd = open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   struct stat st;

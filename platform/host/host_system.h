@@ -24,14 +24,13 @@ struct HostRun {
   // Results.
   std::string standardOutput;
   int exitCode = -1;
-  int reads = 0;
-  int opens = 0;
-  // Heap use, for tests: every allocation and release in order.
-  std::vector<uint8_t> heap;
+  int reads = 0;  // read calls so far, for failRead
+
+  // The run's state.
+  std::vector<uint8_t> heap;  // the arena, made at the first run
   int fd = -1;
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
-  void* context = nullptr;
 };
 
 // Runs program (which ends through SystemExit) with run as the current
