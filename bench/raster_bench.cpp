@@ -7,18 +7,12 @@
 #include "font/font_table.h"
 #include "platform/hardware.h"
 #include "platform/host/raster.h"
+#include "platform/video_bios.h"
 
 namespace {
 
 void FillScreen(Machine& machine, uint8_t crtc9) {
-  FarAddress font = AddressOf(FontTable.bytes);
-  Registers r = {};
-  r.ax = 0x1110;
-  r.es = font.segment;
-  r.bp = font.offset;
-  r.cx = GlyphCount;
-  r.bx = 0x1000;
-  CallInterrupt(0x10, r);
+  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, 16);
   uint32_t seed = 12345;
   for (int i = 0; i < TextCells; ++i) {
     seed = seed * 1103515245u + 12345u;

@@ -5,8 +5,10 @@
 #include <array>
 #include <cstring>
 
+#include "effects/palette_fades.h"
 #include "font/font_table.h"
 #include "platform/hardware.h"
+#include "platform/video_bios.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -19,15 +21,7 @@ constexpr uint32_t Brown = 0xAA5500, DarkGrey = 0x555555, White = 0xFFFFFF;
 void LoadGlyph(uint8_t code, const std::array<uint8_t, 16>& rows) {
   static uint8_t table[16];
   std::memcpy(table, rows.data(), sizeof table);
-  FarAddress at = AddressOf(table);
-  Registers r = {};
-  r.ax = 0x1110;
-  r.es = at.segment;
-  r.bp = at.offset;
-  r.cx = 1;
-  r.dx = code;
-  r.bx = 0x1000;
-  CallInterrupt(0x10, r);
+  LoadUserFont(table, 1, code, 0, 16);
 }
 
 // A glyph whose every row is this byte.
@@ -38,7 +32,7 @@ std::array<uint8_t, 16> SolidGlyph(uint8_t row) {
 }
 
 void PutCell(int index, uint8_t code, uint8_t attribute) {
-  WriteMemoryWord(0xB800, (uint16_t)(2 * index), (uint16_t)(attribute << 8 | code));
+  WriteScreenCell((uint16_t)index, (uint16_t)(attribute << 8 | code));
 }
 
 void FillText(uint8_t code, uint8_t attribute) {
@@ -50,22 +44,9 @@ void WriteCrtc(uint8_t index, uint8_t value) {
   WritePort(0x3D5, value);
 }
 
-void WriteDac(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
-  WritePort(0x3C8, entry);
-  WritePort(0x3C9, red);
-  WritePort(0x3C9, green);
-  WritePort(0x3C9, blue);
-}
-
 void SetCursor(uint16_t shape, int column, int row) {
-  Registers r = {};
-  r.ax = 0x0100;
-  r.cx = shape;
-  CallInterrupt(0x10, r);
-  r = {};
-  r.ax = 0x0200;
-  r.dx = (uint16_t)(row << 8 | column);
-  CallInterrupt(0x10, r);
+  SetCursorShape(shape);
+  SetCursorPosition((uint8_t)column, (uint8_t)row);
 }
 
 class RasterTest : public ::testing::Test {
@@ -135,15 +116,15 @@ TEST_F(RasterTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
   EXPECT_EQ(raster.border(), Black);
 
   // Six-bit components become eight bits with the top bits repeated below.
-  WriteDac(0x04, 63, 1, 32);
+  WriteDacEntry(0x04, 63, 1, 32);
   Draw();
   EXPECT_TRUE(CellIs(0, 0, 0xFF0482));
   // The border shows palette colour 0 through the DAC.
-  WriteDac(0x00, 0, 0, 0x2A);
+  WriteDacEntry(0x00, 0, 0, 0x2A);
   Draw();
   EXPECT_EQ(raster.border(), Blue);
 
-  for (int entry = 0; entry < DacEntries; ++entry) WriteDac((uint8_t)entry, 0, 0, 0);
+  for (int entry = 0; entry < DacEntries; ++entry) WriteDacEntry((uint8_t)entry, 0, 0, 0);
   Draw();
   for (int i = 0; i < PictureWidth * PictureHeight; ++i) ASSERT_EQ(raster.pixels()[i], Black) << i;
 }
@@ -247,14 +228,7 @@ TEST_F(RasterTest, CursorFollowsShorterCells) {
 }
 
 TEST_F(RasterTest, BlankGlyphsOfTheBuiltInFontShowOnlyTheBackground) {
-  FarAddress at = AddressOf(FontTable.bytes);
-  Registers r = {};
-  r.ax = 0x1110;
-  r.es = at.segment;
-  r.bp = at.offset;
-  r.cx = GlyphCount;
-  r.bx = 0x1000;
-  CallInterrupt(0x10, r);
+  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, 16);
   const uint8_t blanks[] = {0x00, 0x20, 0xFF};
   for (int i = 0; i < 3; ++i) PutCell(i, blanks[i], 0x1F);
   Draw();
@@ -267,7 +241,7 @@ TEST_F(RasterTest, DrawTellsWhetherThePictureChanged) {
   PutCell(1999, ' ', 0x70);
   EXPECT_TRUE(raster.Draw(t.machine(), SteadyPhase));
   EXPECT_FALSE(raster.Draw(t.machine(), SteadyPhase));
-  WriteDac(0x07, 1, 2, 3);
+  WriteDacEntry(0x07, 1, 2, 3);
   EXPECT_TRUE(raster.Draw(t.machine(), SteadyPhase));
   PutCell(2000, ' ', 0x70);  // not shown
   EXPECT_FALSE(raster.Draw(t.machine(), SteadyPhase));
