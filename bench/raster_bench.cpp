@@ -6,7 +6,7 @@
 
 #include "font/font_table.h"
 #include "platform/hardware.h"
-#include "platform/host/raster.h"
+#include "platform/host/picture/raster.h"
 #include "platform/video_bios.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/machine.h"
+#include "platform/host/pc/machine.h"
 
 namespace {
 Probe* active = nullptr;

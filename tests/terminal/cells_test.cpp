@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/host/terminal_cells.h"
-#include "platform/host/terminal_picture.h"
+#include "platform/host/frontends/terminal/terminal_cells.h"
+#include "platform/host/frontends/terminal/terminal_picture.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal_keys.h"
+#include "platform/host/frontends/terminal/terminal_keys.h"
 
 namespace {
 

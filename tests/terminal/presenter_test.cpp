@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/terminal_presenter.h"
+#include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "tests/support/test_machine.h"
 #include "tests/terminal/terminal_model.h"
 

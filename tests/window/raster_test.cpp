@@ -1,4 +1,4 @@
-#include "platform/host/raster.h"
+#include "platform/host/picture/raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,168 @@
+#include "platform/host/frontends/terminal/terminal_display.h"
+
+#include <time.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/frontends/terminal/terminal_picture.h"
+
+namespace {
+
+uint64_t MonotonicNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+constexpr uint64_t NsPerMs = 1000000;
+constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+
+}  // namespace
+
+ColourDepth ColourDepthFromEnvironment() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  if (colourTerm && (!std::strcmp(colourTerm, "truecolor") || !std::strcmp(colourTerm, "24bit"))) {
+    return ColourDepth::TrueColour;
+  }
+  return ColourDepth::Palette256;
+}
+
+bool BackgroundEraseFromEnvironment() {
+  // GNU screen, as it is set up by default, erases in the default colours.
+  const char* term = std::getenv("TERM");
+  return !(term && !std::strncmp(term, "screen", 6) && !std::getenv("TMUX"));
+}
+
+TerminalDisplay::TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase)
+    : tty_(tty), presenter_(depth, backgroundErase) {}
+
+void TerminalDisplay::Send(const std::string& bytes) {
+  if (closed_ || bytes.empty()) return;
+  if (!tty_.Write(bytes)) closed_ = true;
+}
+
+void TerminalDisplay::CheckSize() {
+  bool resized = tty_.TakeResize();
+  if (sizeKnown_ && !resized) return;
+  sizeKnown_ = true;
+  int columns = 0, rows = 0;
+  // A terminal that gives no size is taken to be large enough.
+  fits_ = !tty_.Size(columns, rows) || (columns >= PictureColumns && rows >= PictureRows);
+  presenter_.Invalidate();
+  presented_ = false;
+  if (!fits_) {
+    std::string message = std::string(ClearAll) + "\x1b[?25l" +
+                          "Make the terminal at least 80x25 to see the viewer (it is now " +
+                          std::to_string(columns) + "x" + std::to_string(rows) + ").";
+    Send(message);
+  }
+}
+
+void TerminalDisplay::Present(Machine& machine, bool evenIfUnchanged) {
+  CheckSize();
+  if (closed_ || !fits_) return;
+  if (presented_ && !evenIfUnchanged && machine.changes() == presentedChanges_) return;
+  ComposePicture(machine, presenter_.depth(), picture_);
+  out_.clear();
+  presenter_.Present(picture_, out_);
+  Send(out_);
+  presented_ = true;
+  presentedChanges_ = machine.changes();
+}
+
+// Called as each wait begins. Only changed pictures go out, and between two
+// retrace waits of a fade lies one frame, so this sends at most a frame's
+// worth; a BIOS wait that begins in the frame of the last picture still
+// shows what was drawn since.
+void TerminalDisplay::Waiting(Machine& machine) { Present(machine, false); }
+
+bool TerminalDisplay::Push(Machine& machine) {
+  bool any = !keys_.empty();
+  for (uint16_t key : keys_) machine.PushKey(key);  // a full buffer drops keys, as the BIOS does
+  keys_.clear();
+  return any;
+}
+
+bool TerminalDisplay::TakeInput(Machine& machine, const std::string& bytes) {
+  for (char byte : bytes) decoder_.Feed((uint8_t)byte, keys_);
+  if (decoder_.pending()) heldSinceNs_ = MonotonicNs();
+  return Push(machine);
+}
+
+int TerminalDisplay::HeldWaitMs() const {
+  if (!decoder_.pending()) return -1;
+  uint64_t waited = (MonotonicNs() - heldSinceNs_) / NsPerMs;
+  return waited >= (uint64_t)KeyDecoder::EscapeWaitMs ? 0 : KeyDecoder::EscapeWaitMs - (int)waited;
+}
+
+bool TerminalDisplay::ExpireHeldKeys(Machine& machine) {
+  if (HeldWaitMs() != 0) return false;
+  decoder_.Expire(keys_);
+  return Push(machine);
+}
+
+void TerminalDisplay::NeedKey(Machine& machine) {
+  Present(machine, false);
+  for (;;) {
+    if (closed_) {
+      machine.RequestBreak();
+      return;
+    }
+    std::string bytes;
+    switch (tty_.Read(bytes, HeldWaitMs())) {
+      case TerminalTty::Event::Input:
+        if (TakeInput(machine, bytes)) return;
+        break;
+      case TerminalTty::Event::Timeout:
+        if (ExpireHeldKeys(machine)) return;
+        break;
+      case TerminalTty::Event::Signal:
+        // A break is taken by the machine once we return; a resize redraws.
+        Present(machine, false);
+        return;
+      case TerminalTty::Event::Closed:
+        closed_ = true;
+        break;
+    }
+  }
+}
+
+void TerminalDisplay::PollKeys(Machine& machine) {
+  std::string bytes;
+  TerminalTty::Event event = tty_.Read(bytes, 0);
+  if (event == TerminalTty::Event::Input) TakeInput(machine, bytes);
+  if (event == TerminalTty::Event::Closed) {
+    closed_ = true;
+    machine.RequestBreak();
+  }
+  ExpireHeldKeys(machine);
+}
+
+void TerminalDisplay::Beep(Machine&) {
+  uint64_t now = MonotonicNs();
+  if (beeped_ && now - lastBeepNs_ < (uint64_t)BeepSpacingMs * NsPerMs) return;
+  beeped_ = true;
+  lastBeepNs_ = now;
+  Send("\a");
+}
+
+void TerminalDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
+  out_.clear();
+  CheckSize();
+  if (exitCode == 0) {
+    out_ = std::string(ClearAll) + "\x1b[?25h";
+  } else if (fits_) {
+    ComposePicture(machine, presenter_.depth(), picture_);
+    presenter_.Present(picture_, out_);
+    presenter_.Release(picture_.cursorRow, picture_.cursorColumn, out_);
+  } else {
+    out_ = std::string(ClearAll) + "\x1b[?25h";
+  }
+  // Only the report's text and its line end: it is ours, but goes out as plain text all the same.
+  for (char c : report) {
+    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out_.push_back(c);
+  }
+  Send(out_);
+  tty_.Restore();
+}

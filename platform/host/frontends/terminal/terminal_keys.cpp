@@ -1,0 +1,205 @@
+#include "platform/host/frontends/terminal/terminal_keys.h"
+
+#include <cstdlib>
+
+#include "platform/host/frontends/terminal/terminal_cells.h"
+
+namespace {
+
+// Scan codes of the keys that type the printable ASCII characters, 20h-7Eh.
+constexpr uint8_t PrintableScan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29};
+
+// Function keys F1-F12 by the number of their "Esc [ n ~" form.
+uint16_t TildeKey(int n) {
+  switch (n) {
+    case 1:
+    case 7:
+      return PcKey::Home;
+    case 2:
+      return PcKey::Insert;
+    case 3:
+      return PcKey::Delete;
+    case 4:
+    case 8:
+      return PcKey::End;
+    case 5:
+      return PcKey::PgUp;
+    case 6:
+      return PcKey::PgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return (uint16_t)((0x3B + n - 11) << 8);  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return (uint16_t)((0x40 + n - 17) << 8);  // F6-F10
+    case 23:
+      return 0x8500;  // F11
+    case 24:
+      return 0x8600;  // F12
+    default:
+      return 0;
+  }
+}
+
+// The key of a final letter, after "Esc [" (with any parameters) or "Esc O".
+uint16_t LetterKey(char final) {
+  switch (final) {
+    case 'A':
+      return PcKey::Up;
+    case 'B':
+      return PcKey::Down;
+    case 'C':
+      return PcKey::Right;
+    case 'D':
+      return PcKey::Left;
+    case 'H':
+      return PcKey::Home;
+    case 'F':
+      return PcKey::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return (uint16_t)((0x3B + final - 'P') << 8);  // F1-F4
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(uint8_t byte, std::vector<uint16_t>& keys) {
+  if (held_.empty()) {
+    if (byte == 0x1B) {
+      held_.push_back((char)byte);
+    } else {
+      Utf8(byte, keys);
+    }
+    return;
+  }
+  if (byte < 0x20 || byte >= 0x7F) {
+    // No key sequence holds this byte: what came before stands for itself.
+    Expire(keys);
+    Feed(byte, keys);
+    return;
+  }
+  held_.push_back((char)byte);
+  if (held_.size() == 2 && held_[1] != '[' && held_[1] != 'O') {
+    // Esc and then something that starts no key sequence: two keys.
+    held_.clear();
+    keys.push_back(PcKey::Esc);
+    Feed(byte, keys);
+    return;
+  }
+  Finish(keys);
+}
+
+bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
+  if (held_.size() < 3) return false;
+  if (held_[1] == 'O') {  // Esc O letter: cursor and function keys in application mode
+    uint16_t key = LetterKey(held_[2]);
+    if (key) keys.push_back(key);
+    held_.clear();
+    return true;
+  }
+  // Esc [ parameters final. The Linux console's F1-F5 are Esc [ [ A-E.
+  if (held_[2] == '[') {
+    if (held_.size() < 4) return false;
+    char letter = held_[3];
+    if (letter >= 'A' && letter <= 'E') keys.push_back((uint16_t)((0x3B + letter - 'A') << 8));
+    held_.clear();
+    return true;
+  }
+  uint8_t last = (uint8_t)held_.back();
+  if (last >= 0x20 && last <= 0x3F) {
+    // Parameters and intermediates; a runaway sequence is dropped.
+    if (held_.size() > 16) held_.clear();
+    return false;
+  }
+  uint16_t key = 0;
+  if (last == '~') {
+    key = TildeKey(std::atoi(held_.c_str() + 2));  // modifiers after ';' are ignored
+  } else if (last >= 0x40 && last <= 0x7E) {
+    key = LetterKey((char)last);
+  }
+  if (key) keys.push_back(key);
+  held_.clear();
+  return true;
+}
+
+void KeyDecoder::Expire(std::vector<uint16_t>& keys) {
+  if (held_.empty()) return;
+  std::string rest = held_.substr(1);
+  held_.clear();
+  keys.push_back(PcKey::Esc);
+  for (char c : rest) Feed((uint8_t)c, keys);
+}
+
+void KeyDecoder::Utf8(uint8_t byte, std::vector<uint16_t>& keys) {
+  if (utf8Need_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      utf8_.push_back((char)byte);
+      if (--utf8Need_ > 0) return;
+      const uint8_t* b = (const uint8_t*)utf8_.data();
+      uint32_t cp = utf8_.size() == 2   ? (b[0] & 0x1Fu) << 6 | (b[1] & 0x3F)
+                    : utf8_.size() == 3 ? (b[0] & 0x0Fu) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3F)
+                                        : 0;
+      utf8_.clear();
+      uint8_t code = cp >= 0x80 ? CodeForCodePoint(cp) : 0;
+      if (code) keys.push_back(code);
+      return;
+    }
+    utf8_.clear();  // a broken character is dropped; this byte starts afresh
+    utf8Need_ = 0;
+  }
+  if (byte >= 0xC2 && byte <= 0xF4) {
+    utf8_.push_back((char)byte);
+    utf8Need_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+    return;
+  }
+  if (byte < 0x80) Plain(byte, keys);
+}
+
+void KeyDecoder::Plain(uint8_t byte, std::vector<uint16_t>& keys) {
+  // Ctrl+A to Ctrl+Z give codes 1-26 with their letter's scan code.
+  static constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  switch (byte) {
+    case 0x09:
+      keys.push_back(PcKey::Tab);
+      return;
+    case 0x0D:
+      keys.push_back(PcKey::Enter);
+      return;
+    case 0x08:
+    case 0x7F:
+      keys.push_back(PcKey::Backspace);
+      return;
+    default:
+      break;
+  }
+  // Ctrl+@ and Ctrl+\ ] ^ _ as the PC gives them.
+  static constexpr uint16_t OtherControls[4] = {0x2B1C, 0x1B1D, 0x071E, 0x0C1F};
+  if (byte == 0) {
+    keys.push_back(0x0300);
+  } else if (byte >= 1 && byte <= 26) {
+    keys.push_back((uint16_t)(LetterScan[byte - 1] << 8 | byte));
+  } else if (byte >= 0x1C && byte <= 0x1F) {
+    keys.push_back(OtherControls[byte - 0x1C]);
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    keys.push_back((uint16_t)(PrintableScan[byte - 0x20] << 8 | byte));
+  }
+}

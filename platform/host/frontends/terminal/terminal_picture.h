@@ -1,0 +1,39 @@
+// What the terminal is to show of the emulated screen: 80x25 cells in
+// terminal colours and the cursor.
+#pragma once
+#include <cstdint>
+
+#include "platform/host/frontends/terminal/terminal_cells.h"
+
+class Machine;
+
+constexpr int PictureColumns = 80;
+constexpr int PictureRows = 25;
+
+struct TerminalCell {
+  uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h
+  uint32_t fg = 0, bg = 0;  // fg is 0 in a blank, which shows no foreground
+
+  bool blank() const { return code == 0x20; }
+  bool operator==(const TerminalCell&) const = default;
+};
+
+struct TerminalPicture {
+  TerminalCell cells[PictureRows][PictureColumns];
+  bool cursorShown = false;
+  int cursorRow = 0, cursorColumn = 0;  // 0-based, meaningful also when hidden
+};
+
+// The text row that terminal row t shows when the character cells are
+// field + 1 scan lines tall: the one under the middle of the 16 scan lines
+// that t stands for, as the 400 lines of the display keep their place.
+inline int TextRowShown(int terminalRow, uint8_t maxScanField) {
+  return (16 * terminalRow + 8) / ((maxScanField & 0x1F) + 1);
+}
+
+// One cell as it looks: the picture of the code in the attribute's colours
+// through the attribute palette and the DAC. The blink bit shows nothing.
+TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth);
+
+// The screen as the machine shows it now.
+void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& picture);

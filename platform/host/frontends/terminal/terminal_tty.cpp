@@ -1,0 +1,231 @@
+#include "platform/host/frontends/terminal/terminal_tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// State the signal handlers reach; set before they are installed.
+int ttyFd = -1;
+termios found;
+termios raw;
+int wakeRead = -1, wakeWrite = -1;
+void (*breakAction)() = nullptr;
+volatile sig_atomic_t breakSignals = 0;
+volatile sig_atomic_t resized = 0;
+
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every other signal that ends the process by default: crashes and the like.
+constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
+                                SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM};
+
+void WriteAll(int fd, const char* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t n = write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    count -= (size_t)n;
+  }
+}
+
+void Wake() {
+  int saved = errno;
+  char byte = 1;
+  (void)!write(wakeWrite, &byte, 1);
+  errno = saved;
+}
+
+void EmergencyRestore() {
+  WriteAll(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
+  tcsetattr(ttyFd, TCSANOW, &found);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+// Dies of the signal as if it had not been caught.
+void DieOf(int signal) {
+  Install(signal, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+}
+
+void OnFatal(int signal) {
+  EmergencyRestore();
+  DieOf(signal);
+}
+
+void OnBreakSignal(int signal) {
+  breakSignals = breakSignals + 1;
+  if (breakSignals > 1) {
+    EmergencyRestore();
+    DieOf(signal);
+    return;
+  }
+  if (breakAction) breakAction();
+  Wake();
+}
+
+void OnResize(int) {
+  resized = 1;
+  Wake();
+}
+
+void OnContinue(int) {
+  int saved = errno;
+  tcsetattr(ttyFd, TCSANOW, &raw);
+  errno = saved;
+  resized = 1;
+  Wake();
+}
+
+// A stop request: the terminal goes back to its mode while we are stopped.
+void OnStop(int) {
+  int saved = errno;
+  EmergencyRestore();
+  Install(SIGTSTP, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued.
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  Install(SIGTSTP, OnStop, 0);
+  tcsetattr(ttyFd, TCSANOW, &raw);
+  resized = 1;
+  Wake();
+  errno = saved;
+}
+
+}  // namespace
+
+bool TerminalTty::Open(std::string& problem) {
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    problem = std::string("there is no terminal to show the viewer on (/dev/tty: ") +
+              std::strerror(errno) + "); run quarven in a terminal";
+    return false;
+  }
+  if (tcgetattr(fd_, &found) != 0) {
+    problem = std::string("/dev/tty is no terminal (") + std::strerror(errno) +
+              "); run quarven in a terminal";
+    close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void TerminalTty::Start(void (*onBreak)()) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wakeRead = pipeFds[0];
+    wakeWrite = pipeFds[1];
+  }
+  ttyFd = fd_;
+  breakAction = onBreak;
+  breakSignals = 0;
+  raw = found;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  for (int s : FatalSignals) Install(s, OnFatal, SA_RESETHAND);
+  for (int s : BreakSignals) Install(s, OnBreakSignal, 0);
+  Install(SIGWINCH, OnResize, 0);
+  Install(SIGCONT, OnContinue, 0);
+  Install(SIGTSTP, OnStop, 0);
+  // A closed standard output must fail the report's write, not end us unrestored.
+  Install(SIGPIPE, SIG_IGN, 0);
+  tcsetattr(fd_, TCSANOW, &raw);
+  started_ = true;
+}
+
+void TerminalTty::Restore() {
+  if (!started_) return;
+  started_ = false;
+  for (int s : FatalSignals) Install(s, SIG_DFL, 0);
+  for (int s : BreakSignals) Install(s, SIG_DFL, 0);
+  Install(SIGWINCH, SIG_DFL, 0);
+  Install(SIGCONT, SIG_DFL, 0);
+  Install(SIGTSTP, SIG_DFL, 0);
+  Install(SIGPIPE, SIG_DFL, 0);
+  tcsetattr(fd_, TCSANOW, &found);
+  breakAction = nullptr;
+}
+
+bool TerminalTty::Write(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t count = bytes.size();
+  while (count > 0) {
+    ssize_t n = write(fd_, p, count);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= (size_t)n;
+  }
+  return true;
+}
+
+TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  int ready = poll(fds, wakeRead >= 0 ? 2 : 1, timeoutMs);
+  if (ready < 0) return errno == EINTR ? Event::Signal : Event::Closed;
+  if (ready == 0) return Event::Timeout;
+  if (wakeRead >= 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (read(wakeRead, drain, sizeof drain) > 0) {
+    }
+    return Event::Signal;
+  }
+  if (fds[0].revents & POLLIN) {
+    char buffer[256];
+    ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, (size_t)n);
+      return Event::Input;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Event::Signal;
+    return Event::Closed;
+  }
+  return Event::Closed;  // hung up or in error
+}
+
+bool TerminalTty::Size(int& columns, int& rows) const {
+  winsize size;
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+bool TerminalTty::TakeResize() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+bool TerminalTty::IsSameTerminal(int fd) const {
+  struct stat a, b;
+  if (!isatty(fd) || fstat(fd, &a) != 0 || fstat(fd_, &b) != 0) return false;
+  return a.st_rdev == b.st_rdev;
+}

@@ -1,0 +1,283 @@
+#include "platform/host/frontends/window/window_display.h"
+
+#include <cstring>
+
+#include "platform/host/frontends/window/window_keys.h"
+
+namespace {
+
+constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
+constexpr unsigned GlRendererName = 0x1F01;
+
+SDL_Rect RectOf(const Area& a) { return {a.x, a.y, a.width, a.height}; }
+
+// Whether the renderer is OpenGL drawn by the CPU (as on a display without
+// a graphics card): there SDL's own software renderer costs far less.
+bool GlOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const char* name = reinterpret_cast<const char*>(getString(GlRendererName));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software)) return true;
+  }
+  return false;
+}
+
+// The picture scaled to width x height pixels of 32 bits at target, each
+// line and dot the one under its centre; the 400 lines fill a 4:3 area.
+void DrawPicture(const Raster& raster, const uint32_t* colours, uint8_t* target, int pitch,
+                 int width, int height) {
+  int previous = -1;
+  for (int y = 0; y < height; ++y, target += pitch) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(target);
+    int source = StretchedSourceLine(y * StretchedHeight / height);
+    if (source == previous) {
+      std::memcpy(out, target - pitch, (size_t)width * sizeof(uint32_t));
+      continue;
+    }
+    previous = source;
+    const uint8_t* dots = raster.dots() + source * PictureWidth;
+    if (width == PictureWidth) {
+      for (int x = 0; x < PictureWidth; ++x) out[x] = colours[dots[x]];
+    } else {
+      for (int x = 0; x < width; ++x) out[x] = colours[dots[x * PictureWidth / width]];
+    }
+  }
+}
+
+}  // namespace
+
+WindowFrontend::~WindowFrontend() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowFrontend::MakeWindow(const std::string& title, std::string& error) {
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             WindowStartWidth, WindowStartHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
+  return window_ != nullptr;
+}
+
+bool WindowFrontend::Open(const std::string& title, std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Drawing into the window's memory means its memory, not a texture that
+  // a GL renderer would draw on the CPU again.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start the display: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  // Without a display SDL falls back to drivers that show nothing.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    error = "no display to open a window on (DISPLAY or WAYLAND_DISPLAY not set or not reachable)";
+    return false;
+  }
+  // The window stays hidden until its way of drawing is chosen, as choosing
+  // may take a new window.
+  if (!MakeWindow(title, error) || !ChooseRenderer(title, error)) return false;
+  SDL_ShowWindow(window_);
+  SDL_StartTextInput();
+  Show();
+  return true;
+}
+
+// A renderer when SDL_RENDER_DRIVER asks for one or a graphics card draws;
+// else the window's own memory, when its pixels are 32-bit; else SDL's
+// software renderer.
+bool WindowFrontend::ChooseRenderer(const std::string& title, std::string& error) {
+  bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  renderer_ = SDL_CreateRenderer(window_, -1, forced ? 0 : SDL_RENDERER_ACCELERATED);
+  if (renderer_ && !forced && GlOnTheCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (!MakeWindow(title, error)) return false;
+  }
+  if (!renderer_ && !forced) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface && surface->format->BytesPerPixel == 4) return true;
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               PictureWidth, StretchedHeight);
+  if (!texture_) {
+    error = std::string("cannot make the picture's texture: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The picture stretched to 540 lines, for the renderer to scale.
+void WindowFrontend::Upload() {
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+  DrawPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
+              StretchedHeight);
+  SDL_UnlockTexture(texture_);
+}
+
+void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour) {
+  Strips around = StripsAround(outer, inner);
+  SDL_Rect rects[4];
+  int count = 0;
+  for (const Area& strip : around.strips) {
+    if (strip.width > 0 && strip.height > 0) rects[count++] = RectOf(strip);
+  }
+  if (count == 0) return;
+  SDL_SetRenderDrawColor(renderer_, (Uint8)(colour >> 16), (Uint8)(colour >> 8), (Uint8)colour,
+                         255);
+  SDL_RenderFillRects(renderer_, rects, count);
+}
+
+// Black beyond the border, the border in the overscan colour, the picture.
+void WindowFrontend::Show() {
+  if (renderer_) {
+    ShowWithRenderer();
+  } else {
+    ShowOnSurface();
+  }
+  stale_ = false;
+}
+
+void WindowFrontend::ShowWithRenderer() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  WindowLayout layout = LayoutFor(width, height);
+  if (drawn_) {
+    Fill({0, 0, width, height}, layout.border, 0);
+    Fill(layout.border, layout.picture, raster_.border());
+    SDL_Rect picture = RectOf(layout.picture);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontend::ShowOnSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  WindowLayout layout = LayoutFor(surface->w, surface->h);
+  auto map = [&](uint32_t c) {
+    return SDL_MapRGB(surface->format, (Uint8)(c >> 16), (Uint8)(c >> 8), (Uint8)c);
+  };
+  if (!drawn_) {
+    SDL_FillRect(surface, nullptr, map(0));
+  } else {
+    Strips beyond = StripsAround({0, 0, surface->w, surface->h}, layout.border);
+    Strips border = StripsAround(layout.border, layout.picture);
+    for (int i = 0; i < 4; ++i) {
+      SDL_Rect black = RectOf(beyond.strips[i]), frame = RectOf(border.strips[i]);
+      SDL_FillRect(surface, &black, map(0));
+      SDL_FillRect(surface, &frame, map(raster_.border()));
+    }
+    uint32_t colours[TextColours];
+    for (int i = 0; i < TextColours; ++i) colours[i] = map(raster_.colours()[i]);
+    const Area& p = layout.picture;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    DrawPicture(raster_, colours,
+                static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
+                surface->pitch, p.width, p.height);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void WindowFrontend::Present(Machine& machine) {
+  if (raster_.Draw(machine, BlinkPhaseAt(machine.frame()))) {
+    drawn_ = true;
+    if (renderer_) Upload();
+    stale_ = true;
+  }
+  if (stale_) Show();
+}
+
+void WindowFrontend::Take(Machine& machine, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      machine.PressBreak();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        stale_ = true;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      WindowKey key = KeyFromEvent(event.key);
+      if (key.action == KeyAction::Key) {
+        machine.PushKey(key.code);
+      } else if (key.action == KeyAction::Break) {
+        machine.PressBreak();
+      } else if (key.action == KeyAction::ToggleFullScreen) {
+        fullScreen_ = !fullScreen_;
+        SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        stale_ = true;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      typed_.clear();
+      KeysFromText(event.text.text, typed_);
+      for (uint16_t code : typed_) machine.PushKey(code);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::TakeEvents(Machine& machine, int waitMs) {
+  SDL_Event event;
+  if (waitMs > 0) {
+    if (!SDL_WaitEventTimeout(&event, waitMs)) return;
+    Take(machine, event);
+  }
+  while (SDL_PollEvent(&event)) Take(machine, event);
+}
+
+void WindowFrontend::Waiting(Machine& machine) {
+  TakeEvents(machine, 0);
+  // A new frame (the blink phases may move) or anything drawn since the
+  // last picture, as when a BIOS wait begins in the frame of that picture.
+  uint64_t frame = machine.frame();
+  if (frame != presentedFrame_ || stale_ || machine.changes() != presentedChanges_) {
+    presentedFrame_ = frame;
+    presentedChanges_ = machine.changes();
+    Present(machine);
+  }
+}
+
+void WindowFrontend::NeedKey(Machine& machine) {
+  Present(machine);
+  // Sleep until an event or the next change of the cursor's blink phase.
+  Clock& clock = machine.clock();
+  uint64_t now = clock.NowNs();
+  uint64_t frame = clock.FramesBegun();
+  uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
+  int waitMs = (int)((wake - now + 999999) / 1000000);
+  TakeEvents(machine, waitMs > 0 ? waitMs : 1);
+  clock.NowNs();
+  Present(machine);
+}
+
+void WindowFrontend::PollKeys(Machine& machine) { TakeEvents(machine, 0); }

@@ -1,0 +1,62 @@
+// The emulated adapter's picture in a window, presented at the display's
+// frame rate, and the window's keys as the PC keyboard: a frontend for any
+// run on the real clock.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/pc/machine.h"
+#include "platform/host/picture/raster.h"
+#include "platform/host/frontends/window/window_layout.h"
+
+class WindowFrontend : public Frontend {
+ public:
+  WindowFrontend() = default;
+  ~WindowFrontend() override;
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  // Opens the window; on failure returns false with what went wrong.
+  bool Open(const std::string& title, std::string& error);
+
+  // Presents once for each frame begun, at the retrace waits.
+  void Waiting(Machine& machine) override;
+  // Sleeps in the window's events until a key comes, presenting as the
+  // blink phases change.
+  void NeedKey(Machine& machine) override;
+  void PollKeys(Machine& machine) override;
+
+  // Shows the machine's screen as it is now, when it changed or the window
+  // needs drawing again.
+  void Present(Machine& machine);
+  // Takes the window's events, waiting up to waitMs for the first: keys go to
+  // the machine's keyboard buffer, Ctrl+Break and the close button give a break.
+  void TakeEvents(Machine& machine, int waitMs);
+
+ private:
+  bool MakeWindow(const std::string& title, std::string& error);
+  bool ChooseRenderer(const std::string& title, std::string& error);
+  void Take(Machine& machine, const SDL_Event& event);
+  void Upload();
+  void Show();
+  void ShowWithRenderer();
+  void ShowOnSurface();
+  void Fill(const Area& outer, const Area& inner, uint32_t colour);
+
+  SDL_Window* window_ = nullptr;
+  // With a graphics card, the picture goes up as a texture; without one,
+  // straight into the window's own memory (renderer_ null).
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool videoStarted_ = false;
+  Raster raster_;
+  bool drawn_ = false;  // the raster holds a picture
+  bool stale_ = true;   // the window must be drawn again, the picture unchanged
+  bool fullScreen_ = false;
+  uint64_t presentedFrame_ = UINT64_MAX;
+  uint64_t presentedChanges_ = UINT64_MAX;
+  std::vector<uint16_t> typed_;
+};

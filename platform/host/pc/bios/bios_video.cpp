@@ -1,0 +1,179 @@
+// The video BIOS, INT 10h, for colour text mode, written on top of the
+// adapter's ports (DAC, CRT controller) and its memory (text memory, the
+// font in plane 2, the BIOS data at 0040h).
+#include <cstring>
+
+#include "platform/hardware.h"
+#include "platform/host/pc/machine.h"
+#include "platform/video_bios.h"
+
+namespace {
+
+constexpr uint16_t BlankCell = 0x0720;
+constexpr int FontSlot = 32;  // bytes a glyph takes in plane 2
+constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
+                                       0x2000, 0x6000, 0xA000, 0xE000};
+constexpr int ScanLines = 400;
+constexpr uint16_t ModeSetCursorShape = 0x0607;
+constexpr uint8_t KeepMemoryBit = 0x80;  // in AL of a mode set: do not clear text memory
+
+// Mode 3's CRT controller registers 00h-18h.
+constexpr uint8_t Mode3Crtc[CrtcRegisters] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00,
+                                              0x4F, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
+                                              0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+
+// The default palette's entries 0-63 follow the bits of their number:
+// bits 2/1/0 add 2Ah to red/green/blue, bits 5/4/3 add 15h. The rest are black.
+uint8_t DefaultComponent(int entry, int high, int low) {
+  if (entry >= 64) return 0;
+  return (uint8_t)(0x2A * ((entry >> high) & 1) + 0x15 * ((entry >> low) & 1));
+}
+
+}  // namespace
+
+void Machine::SetCrtcRegister(uint8_t index, uint8_t value) {
+  WritePort(CrtcIndex, index);
+  WritePort(CrtcData, value);
+}
+
+void Machine::SetMode(uint8_t mode) {
+  bool keepMemory = mode & KeepMemoryBit;
+  mode &= (uint8_t)~KeepMemoryBit;
+  if (!keepMemory) {
+    for (uint16_t& c : text_) c = BlankCell;
+  }
+  WritePort(DacWriteIndex, 0);
+  for (int entry = 0; entry < DacEntries; ++entry) {
+    WritePort(DacData, DefaultComponent(entry, 2, 5));
+    WritePort(DacData, DefaultComponent(entry, 1, 4));
+    WritePort(DacData, DefaultComponent(entry, 0, 3));
+  }
+  for (int r = 0; r < CrtcRegisters; ++r) SetCrtcRegister((uint8_t)r, Mode3Crtc[r]);
+  std::fill(plane2_.begin(), plane2_.end(), 0);
+  for (int c = 0; c < 256; ++c) std::memcpy(&plane2_[c * FontSlot], &RomFontBytes[c * 16], 16);
+  bios_[BiosVideoMode] = mode;
+  bios_[BiosScreenColumns] = 80;
+  bios_[BiosScreenColumns + 1] = 0;
+  bios_[0x4C] = 0x00;  // page size 1000h
+  bios_[0x4D] = 0x10;
+  bios_[0x4E] = bios_[0x4F] = 0;  // page start
+  std::memset(&bios_[BiosCursorPositions], 0, 16);
+  bios_[0x62] = 0;     // display page
+  bios_[0x63] = 0xD4;  // CRT controller port 3D4h
+  bios_[0x64] = 0x03;
+  bios_[BiosScreenRowsLessOne] = 24;
+  bios_[BiosCharHeight] = 16;
+  bios_[BiosCharHeight + 1] = 0;
+  SetCursorRegisters(ModeSetCursorShape);
+  SetCrtcRegister(CrtcCursorHigh, 0);
+  SetCrtcRegister(CrtcCursorLow, 0);
+  Changed();
+}
+
+// The BIOS keeps the shape asked for and, for cells taller than 8 lines,
+// moves an 8-line shape down to the bottom of the cell.
+void Machine::SetCursorRegisters(uint16_t shape) {
+  bios_[BiosCursorShape] = (uint8_t)shape;
+  bios_[BiosCursorShape + 1] = (uint8_t)(shape >> 8);
+  uint8_t start = (uint8_t)(shape >> 8), end = (uint8_t)shape;
+  int height = bios_[BiosCharHeight] ? bios_[BiosCharHeight] : 16;
+  if (!(start & 0x20) && start <= 7 && end <= 7 && height > 8) {
+    start = (uint8_t)(start + height - 9);
+    end = (uint8_t)(end + height - 9);
+  }
+  SetCrtcRegister(CrtcCursorStart, start);
+  SetCrtcRegister(CrtcCursorEnd, end);
+}
+
+int Machine::cursorColumn() const {
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % 80;
+}
+
+int Machine::cursorRow() const {
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / 80;
+}
+
+bool Machine::cursorVisible() const {
+  uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;
+  return !(start & 0x20) && (start & 0x1F) <= end;
+}
+
+// AX=1110h: glyphs into a font block, then the character height follows
+// them: the cell height, the rows on the screen and the cursor.
+void Machine::LoadFont(const uint8_t* table, int count, int first, int block, int height) {
+  uint16_t base = FontBlockBase[block & 7];
+  for (int i = 0; i < count; ++i) {
+    int code = (first + i) & 0xFF;
+    for (int r = 0; r < height && r < FontSlot; ++r) {
+      plane2_[(uint16_t)(base + code * FontSlot + r)] = table[i * height + r];
+    }
+  }
+  SetCrtcRegister(CrtcMaxScanLine,
+                  (uint8_t)((crtc_.reg(CrtcMaxScanLine) & 0xE0) | ((height - 1) & 0x1F)));
+  bios_[BiosScreenRowsLessOne] = (uint8_t)(ScanLines / height - 1);
+  bios_[BiosCharHeight] = (uint8_t)height;
+  bios_[BiosCharHeight + 1] = 0;
+  SetCursorRegisters(biosWord(BiosCursorShape));
+  Changed();
+}
+
+// AH=00h mode set, 01h cursor shape, 02h/03h cursor position, 05h display
+// page, 0Eh teletype (the bell only), 0Fh video state, 1110h/1100h font load.
+void Machine::VideoInterrupt(Registers& r) {
+  uint8_t ah = (uint8_t)(r.ax >> 8), al = (uint8_t)r.ax;
+  switch (ah) {
+    case 0x00:
+      SetMode(al);
+      break;
+    case 0x01:
+      SetCursorRegisters(r.cx);
+      break;
+    case 0x02: {
+      int page = (r.bx >> 8) & 7;
+      bios_[BiosCursorPositions + 2 * page] = (uint8_t)r.dx;             // column
+      bios_[BiosCursorPositions + 2 * page + 1] = (uint8_t)(r.dx >> 8);  // row
+      if (page == bios_[0x62]) {
+        uint16_t at = (uint16_t)((r.dx >> 8) * 80 + (r.dx & 0xFF));
+        SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
+        SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
+      }
+      break;
+    }
+    case 0x03: {
+      int page = (r.bx >> 8) & 7;
+      r.dx = (uint16_t)(bios_[BiosCursorPositions + 2 * page] |
+                        bios_[BiosCursorPositions + 2 * page + 1] << 8);
+      r.cx = biosWord(BiosCursorShape);
+      break;
+    }
+    case 0x05:
+      if (al == 0) {
+        bios_[0x62] = 0;
+        bios_[0x4E] = bios_[0x4F] = 0;
+        SetCrtcRegister(0x0C, 0);  // start address
+        SetCrtcRegister(0x0D, 0);
+        uint16_t at = (uint16_t)(bios_[BiosCursorPositions + 1] * 80 + bios_[BiosCursorPositions]);
+        SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
+        SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
+      }
+      break;
+    case 0x0E:
+      if (al == 7) {
+        ++beeps_;
+        if (frontend_) frontend_->Beep(*this);
+      }
+      break;
+    case 0x0F:
+      r.ax = (uint16_t)(80 << 8 | bios_[BiosVideoMode]);
+      r.bx = (uint16_t)(bios_[0x62] << 8 | (r.bx & 0xFF));
+      break;
+    case 0x11:
+      if (al == 0x10 || al == 0x00) {
+        const uint8_t* table = MemoryAt(r.es, r.bp, 1);
+        LoadFont(table, r.cx, r.dx, r.bx & 0xFF, r.bx >> 8);
+      }
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,62 @@
+#include "platform/host/pc/clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+static uint64_t MonotonicNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+// Frame periods in picoseconds' precision: 10^12 / 70087 ns per 1000 frames.
+static constexpr uint64_t FrameRateMilli = 70087;  // frames per 1000 s
+static constexpr uint64_t NsPer1000s = 1000000000000u;
+
+Clock::Clock(bool real) : real_(real), originNs_(real ? MonotonicNs() : 0) {}
+
+uint64_t Clock::FrameStart(uint64_t frame) {
+  return (uint64_t)((unsigned __int128)frame * NsPer1000s / FrameRateMilli);
+}
+
+void Clock::Sync() {
+  if (!real_) return;
+  uint64_t elapsed = MonotonicNs() - originNs_;
+  if (elapsed > now_) now_ = elapsed;
+}
+
+uint64_t Clock::NowNs() {
+  Sync();
+  return now_;
+}
+
+void Clock::AdvanceTo(uint64_t ns) {
+  if (ns > now_) now_ = ns;
+  if (!real_) return;
+  uint64_t target = originNs_ + ns;
+  timespec ts;
+  ts.tv_sec = (time_t)(target / 1000000000u);
+  ts.tv_nsec = (long)(target % 1000000000u);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+uint64_t Clock::FramesBegun() const {
+  uint64_t k = (uint64_t)((unsigned __int128)now_ * FrameRateMilli / NsPer1000s);
+  while (FrameStart(k + 1) <= now_) ++k;
+  while (k > 0 && FrameStart(k) > now_) --k;
+  return k;
+}
+
+bool Clock::InRetrace() {
+  Sync();
+  uint64_t k = FramesBegun();
+  return k >= 1 && now_ < FrameStart(k) + RetraceNs;
+}
+
+uint64_t Clock::NextEdge() {
+  Sync();
+  uint64_t k = FramesBegun();
+  if (k >= 1 && now_ < FrameStart(k) + RetraceNs) return FrameStart(k) + RetraceNs;
+  return FrameStart(k + 1);
+}

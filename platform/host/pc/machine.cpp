@@ -1,0 +1,126 @@
+// The emulated PC's buses: ports to the VGA's units, software interrupts to
+// the BIOS services, and real-mode memory to the BIOS data, text memory and
+// the program's own data.
+#include "platform/host/pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/hardware.h"
+#include "platform/video_bios.h"
+
+namespace {
+
+constexpr int Plane2Size = 65536;
+constexpr uint16_t FirstDataSegment = 0x2000;  // where the program's own data is mapped
+constexpr uint16_t DataSegmentStep = 0x1000;
+constexpr uint8_t NoSuchPort = 0xFF;
+
+Machine* current = nullptr;
+
+}  // namespace
+
+Machine& CurrentMachine() {
+  if (!current) {
+    std::fprintf(stderr, "quarven: the emulated machine is not running\n");
+    std::abort();
+  }
+  return *current;
+}
+
+void SetCurrentMachine(Machine* machine) { current = machine; }
+
+Machine::Machine(Clock& clock) : clock_(clock), plane2_(Plane2Size) { Reset(); }
+
+void Machine::Reset() {
+  std::memset(bios_, 0, sizeof bios_);
+  keys_.clear();
+  SetMode(ColourTextMode);
+  Changed();
+}
+
+uint8_t Machine::ReadPort(uint16_t port) {
+  TakePendingBreak();
+  switch (port) {
+    case InputStatus:
+      return ReadInputStatus();
+    case DacReadIndex:
+      return dac_.ReadDacState();
+    case DacWriteIndex:
+      return dac_.ReadDacWriteIndex();
+    case DacData:
+      return dac_.ReadDacData();
+    case CrtcIndex:
+      return crtc_.ReadCrtcIndex();
+    case CrtcData:
+      return crtc_.ReadCrtcData();
+    default:
+      return NoSuchPort;
+  }
+}
+
+void Machine::WritePort(uint16_t port, uint8_t value) {
+  switch (port) {
+    case DacReadIndex:
+      dac_.WriteDacReadIndex(value);
+      break;
+    case DacWriteIndex:
+      dac_.WriteDacWriteIndex(value);
+      break;
+    case DacData:
+      if (dac_.WriteDacData(value)) Changed();
+      break;
+    case CrtcIndex:
+      crtc_.WriteCrtcIndex(value);
+      break;
+    case CrtcData:
+      if (crtc_.WriteCrtcData(value)) Changed();
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::Interrupt(uint8_t vector, Registers& r) {
+  TakePendingBreak();
+  switch (vector) {
+    case VideoService:
+      VideoInterrupt(r);
+      break;
+    case SystemService:
+      SystemInterrupt(r);
+      break;
+    case KeyboardService:
+      KeyboardInterrupt(r);
+      break;
+    default:
+      std::fprintf(stderr, "quarven: INT %02Xh is not emulated\n", vector);
+      std::abort();
+  }
+}
+
+FarAddress Machine::MapData(const void* data) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < dataBases_.size(); ++i) {
+    if (p >= dataBases_[i] && p - dataBases_[i] < 0x10000) {
+      return {(uint16_t)(FirstDataSegment + i * DataSegmentStep), (uint16_t)(p - dataBases_[i])};
+    }
+  }
+  dataBases_.push_back(p);
+  return {(uint16_t)(FirstDataSegment + (dataBases_.size() - 1) * DataSegmentStep), 0};
+}
+
+uint8_t* Machine::MemoryAt(uint16_t segment, uint16_t offset, unsigned size) {
+  if (segment == BiosDataSegment && offset + size <= sizeof bios_) return &bios_[offset];
+  if (segment == 0x0000 && offset >= 0x400 && offset + size <= 0x500) return &bios_[offset - 0x400];
+  if (segment == TextMemorySegment && offset + size <= sizeof text_) {
+    return reinterpret_cast<uint8_t*>(text_) + offset;
+  }
+  if (segment >= FirstDataSegment && (segment - FirstDataSegment) % DataSegmentStep == 0) {
+    size_t i = (segment - FirstDataSegment) / DataSegmentStep;
+    if (i < dataBases_.size()) return const_cast<uint8_t*>(dataBases_[i]) + offset;
+  }
+  std::fprintf(stderr, "quarven: no emulated memory at %04X:%04X\n", segment, offset);
+  std::abort();
+}

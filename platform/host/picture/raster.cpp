@@ -1,0 +1,135 @@
+#include "platform/host/picture/raster.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int GlyphSlot = 32;  // bytes per glyph in font memory
+constexpr int LineGraphicsFirst = 0xC0, LineGraphicsLast = 0xDF;
+constexpr uint8_t BlinkBit = 0x80;
+constexpr int CharacterBlinkFrames = 16;
+constexpr int CursorBlinkFrames = 8;
+
+uint8_t Expand6To8(uint8_t v) { return (uint8_t)(v << 2 | v >> 4); }
+
+// For each glyph row byte, its 8 dots as bytes: FFh where the bit is set,
+// the leftmost dot (bit 7) first.
+struct DotMasks {
+  uint8_t masks[256][8];
+};
+constexpr DotMasks MakeDotMasks() {
+  DotMasks table = {};
+  for (int row = 0; row < 256; ++row) {
+    for (int d = 0; d < 8; ++d) table.masks[row][d] = (row >> (7 - d)) & 1 ? 0xFF : 0x00;
+  }
+  return table;
+}
+constexpr DotMasks Masks = MakeDotMasks();
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+
+// One cell line: the glyph row's 8 dots, then the ninth: for line graphics
+// a copy of the eighth, for every other code the background.
+inline void DrawDots(uint8_t* out, uint8_t row, bool lineGraphics, uint8_t fg, uint8_t bg) {
+  uint64_t mask;
+  std::memcpy(&mask, Masks.masks[row], 8);
+  uint64_t dots = (bg * EveryByte) ^ (mask & ((uint8_t)(fg ^ bg) * EveryByte));
+  std::memcpy(out, &dots, 8);
+  out[8] = lineGraphics && (row & 1) ? fg : bg;
+}
+
+inline bool IsLineGraphics(uint8_t code) {
+  return code >= LineGraphicsFirst && code <= LineGraphicsLast;
+}
+
+}  // namespace
+
+BlinkPhase BlinkPhaseAt(uint64_t frame) {
+  BlinkPhase phase;
+  phase.characters = (frame / CharacterBlinkFrames) % 2 == 0;
+  phase.cursor = (frame / CursorBlinkFrames) % 2 == 0;
+  return phase;
+}
+
+uint32_t DacColour(const Machine& machine, uint8_t entry) {
+  const uint8_t* rgb = machine.dac() + 3 * entry;
+  return (uint32_t)Expand6To8(rgb[0]) << 16 | (uint32_t)Expand6To8(rgb[1]) << 8 |
+         Expand6To8(rgb[2]);
+}
+
+Raster::Raster()
+    : dots_(PictureWidth * PictureHeight),
+      previousDots_(PictureWidth * PictureHeight),
+      pixels_(PictureWidth * PictureHeight) {}
+
+void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height, bool blinkOn) {
+  const uint8_t* font = machine.fontBlock0();
+  int lines = height < PictureHeight - top ? height : PictureHeight - top;
+  uint8_t* rowStart = &dots_[top * PictureWidth];
+  for (int column = 0; column < TextColumns; ++column) {
+    int index = firstCell + column;
+    uint16_t cell = index < TextCells ? machine.cell(index) : 0;
+    uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
+    uint8_t bg = (attribute >> 4) & 7;
+    uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : attribute & 15;
+    bool lineGraphics = IsLineGraphics(code);
+    const uint8_t* glyph = font + code * GlyphSlot;
+    uint8_t* out = rowStart + column * CellWidth;
+    for (int line = 0; line < lines; ++line, out += PictureWidth) {
+      DrawDots(out, glyph[line], lineGraphics, fg, bg);
+    }
+  }
+}
+
+// The cursor: its lines of the cell drawn as glyph rows of full ink, in the
+// cell's foreground colour.
+void Raster::DrawCursor(const Machine& machine, int start, int height) {
+  int offset = (machine.crtc(0x0E) << 8 | machine.crtc(0x0F)) - start;
+  if (!machine.cursorVisible() || offset < 0) return;
+  int row = offset / TextColumns, column = offset % TextColumns;
+  int index = start + offset;
+  uint16_t cell = index < TextCells ? machine.cell(index) : 0;
+  uint8_t fg = (cell >> 8) & 15, bg = (cell >> 12) & 7;
+  bool lineGraphics = IsLineGraphics((uint8_t)cell);
+  int first = machine.crtc(0x0A) & 0x1F, last = machine.crtc(0x0B) & 0x1F;
+  for (int line = first; line <= last && line < height; ++line) {
+    int y = row * height + line;
+    if (y >= PictureHeight) break;
+    DrawDots(&dots_[y * PictureWidth + column * CellWidth], 0xFF, lineGraphics, fg, bg);
+  }
+}
+
+bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
+  dots_.swap(previousDots_);
+  uint32_t previousColours[TextColours];
+  std::memcpy(previousColours, colours_, sizeof colours_);
+  for (int i = 0; i < TextColours; ++i) colours_[i] = DacColour(machine, AttributePalette[i]);
+
+  // The display keeps its 400 lines whatever the cell height, so shorter
+  // cells show more rows of text memory, row r from cell start + 80r.
+  int height = (machine.crtc(0x09) & 0x1F) + 1;
+  int start = machine.crtc(0x0C) << 8 | machine.crtc(0x0D);
+  for (int row = 0, top = 0; top < PictureHeight; ++row, top += height) {
+    DrawRow(machine, start + row * TextColumns, top, height, phase.characters);
+  }
+  if (phase.cursor) DrawCursor(machine, start, height);
+
+  bool changed = !drawn_ || std::memcmp(colours_, previousColours, sizeof colours_) != 0 ||
+                 std::memcmp(dots_.data(), previousDots_.data(), dots_.size()) != 0;
+  drawn_ = true;
+  pixelsMade_ = false;
+  return changed;
+}
+
+void Raster::ColourLine(int y, uint32_t* out) const {
+  const uint8_t* dots = &dots_[y * PictureWidth];
+  for (int x = 0; x < PictureWidth; ++x) out[x] = colours_[dots[x]];
+}
+
+const uint32_t* Raster::pixels() const {
+  if (!pixelsMade_) {
+    for (int y = 0; y < PictureHeight; ++y) ColourLine(y, &pixels_[y * PictureWidth]);
+    pixelsMade_ = true;
+  }
+  return pixels_.data();
+}

@@ -1,0 +1,61 @@
+// The picture a VGA monitor shows of the emulated adapter in colour text
+// mode: 720x400 dots, 80 cells of 9 dots a row, rows as tall as CRTC
+// register 09h makes them, colours through the attribute palette and the DAC.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/pc/machine.h"
+
+constexpr int PictureWidth = 720;
+constexpr int PictureHeight = 400;
+constexpr int CellWidth = 9;
+constexpr int TextColumns = 80;
+constexpr int TextColours = 16;
+
+// Blink phases from the frame counter, at the VGA's rates: blinking
+// characters show their foreground for 16 frames and hide it for 16; the
+// cursor shows for 8 frames and hides for 8.
+struct BlinkPhase {
+  bool characters = true;  // foreground of attribute-bit-7 cells visible
+  bool cursor = true;      // cursor drawn
+};
+BlinkPhase BlinkPhaseAt(uint64_t frame);
+// The phase for still pictures (traces, PNG files): everything visible, so
+// the same state always gives the same picture.
+constexpr BlinkPhase SteadyPhase = {true, true};
+
+// A DAC entry of 6-bit components as a 0x00RRGGBB pixel.
+uint32_t DacColour(const Machine& machine, uint8_t entry);
+
+// The picture is kept as the text colour (0-15) of every dot and the 16
+// colours the DAC gives them now, so that a palette change costs no redrawing
+// of the dots; displays turn lines into pixels as they copy them.
+class Raster {
+ public:
+  Raster();
+
+  // Draws the machine's display as it is now; returns whether the picture
+  // differs from the one drawn before (the first call always does).
+  bool Draw(const Machine& machine, BlinkPhase phase);
+
+  // Line y (0-399) as 720 pixels of 0x00RRGGBB.
+  void ColourLine(int y, uint32_t* out) const;
+  // The whole picture, PictureWidth x PictureHeight pixels, row by row.
+  const uint32_t* pixels() const;
+  // The text colour of every dot, row by row.
+  const uint8_t* dots() const { return dots_.data(); }
+  const uint32_t* colours() const { return colours_; }
+  // The overscan colour, shown around the picture.
+  uint32_t border() const { return colours_[OverscanColour]; }
+
+ private:
+  void DrawRow(const Machine& machine, int firstCell, int top, int height, bool blinkOn);
+  void DrawCursor(const Machine& machine, int start, int height);
+
+  std::vector<uint8_t> dots_, previousDots_;
+  uint32_t colours_[TextColours] = {};
+  mutable std::vector<uint32_t> pixels_;  // made from the dots when asked for
+  mutable bool pixelsMade_ = false;
+  bool drawn_ = false;
+};

@@ -1,0 +1,195 @@
+// quarven-trace: the whole run in the emulated machine on the virtual clock,
+// in the current directory, printing the machine's state as a JSON line each
+// time the program asks for a keystroke and once at the end. With --hide
+// (and --show) the first keystroke request runs those transitions instead and
+// ends the run as a break does, without the caret.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "effects/transitions.h"
+#include "font/font_table.h"
+#include "platform/console.h"
+#include "platform/host/run/host_system.h"
+#include "platform/host/pc/machine.h"
+#include "platform/host/picture/png_image.h"
+#include "platform/host/picture/raster.h"
+#include "platform/host/frontends/trace/trace.h"
+#include "platform/system.h"
+#include "viewer/program_run.h"
+
+namespace {
+
+constexpr int NoKeysLeftStatus = 2;
+constexpr int UsageStatus = 64;
+constexpr int CannotWriteStatus = 73;
+
+// With --png, the screen's picture of every object, numbered in order.
+std::string pictureFolder;
+int pictures = 0;
+
+void SavePicture(Machine& machine, const std::string& at) {
+  if (pictureFolder.empty()) return;
+  static Raster raster;
+  raster.Draw(machine, SteadyPhase);
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", ++pictures);
+  std::string error;
+  if (!WritePng(pictureFolder + "/" + number + "-" + at + ".png", raster.pixels(), PictureWidth,
+                PictureHeight, error)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quarven-trace: %s; give --png a folder that can be written\n",
+                 error.c_str());
+    std::_Exit(CannotWriteStatus);
+  }
+}
+
+void PrintObject(Machine& machine, const std::string& at) {
+  std::string line = TraceObject(machine, at, nullptr);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  SavePicture(machine, at);
+}
+
+void DumpFont() {
+  static const char Hex[] = "0123456789abcdef";
+  for (uint8_t byte : FontTable.bytes) {
+    std::fputc(Hex[byte >> 4], stdout);
+    std::fputc(Hex[byte & 15], stdout);
+  }
+  std::fputc('\n', stdout);
+}
+
+// Effect numbers for --hide and --show; -1 when not given.
+struct Transitions {
+  int hide = -1, show = -1;
+};
+
+// The transitions on the screen as the start leaves it, each followed by its
+// object, then the end of the run with the exit code of a break.
+[[noreturn]] void RunTransitions(Machine& machine, const Transitions& transitions) {
+  HideScreen((uint8_t)transitions.hide);
+  PrintObject(machine, "hide");
+  if (transitions.show >= 0) {
+    ShowScreen((uint8_t)transitions.show);
+    PrintObject(machine, "show");
+  }
+  SystemExit(BreakExitCode);
+}
+
+class ScriptFrontend : public Frontend {
+ public:
+  ScriptFrontend(std::vector<TraceKey> keys, Transitions transitions)
+      : keys_(std::move(keys)), transitions_(transitions) {}
+
+  void NeedKey(Machine& machine) override {
+    PrintObject(machine, "key");
+    if (transitions_.hide >= 0) RunTransitions(machine, transitions_);
+    if (next_ == keys_.size()) {
+      std::fflush(stdout);
+      std::_Exit(NoKeysLeftStatus);
+    }
+    const TraceKey& key = keys_[next_++];
+    if (key.isBreak) {
+      machine.PressBreak();
+    } else {
+      machine.PushKey(key.code);
+    }
+  }
+
+ private:
+  std::vector<TraceKey> keys_;
+  Transitions transitions_;
+  size_t next_ = 0;
+};
+
+Machine* traced = nullptr;
+
+void PrintExit(HostRun& run) {
+  std::string line = TraceObject(*traced, "exit", &run);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  SavePicture(*traced, "exit");
+}
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "quarven-trace: %s\n"
+               "usage: quarven-trace [--heap BYTES] [KEY ...]\n"
+               "       quarven-trace [--heap BYTES] --hide N [--show M]\n"
+               "       quarven-trace --dump-font\n"
+               "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break,\n"
+               "       a single printable character, or 0xNN for character code NN\n"
+               "  --hide N, --show M: at the first key request, hide transition N and\n"
+               "       show transition M (0 to 255), an object after each, then the end\n"
+               "       a break gives (exit code 255)\n"
+               "  --png DIR: also the screen of each object as DIR/0001-key.png, ...\n"
+               "  --dump-font: print the built-in font as 8192 hex digits\n",
+               problem.c_str());
+  std::exit(UsageStatus);
+}
+
+int EffectNumber(const char* option, const char* text) {
+  char* end = nullptr;
+  unsigned long number = std::strtoul(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != 0 || number > 255) {
+    Usage(std::string(option) + " needs an effect number 0 to 255, not '" + text + "'");
+  }
+  return (int)number;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HostRun run;
+  std::vector<TraceKey> keys;
+  Transitions transitions;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--hide" || arg == "--show") {
+      if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
+      (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
+      continue;
+    }
+    if (arg == "--dump-font") {
+      DumpFont();
+      return 0;
+    }
+    if (arg == "--png") {
+      if (++i == argc) Usage("--png needs a folder for the pictures");
+      pictureFolder = argv[i];
+      std::error_code error;
+      std::filesystem::create_directories(pictureFolder, error);
+      if (error) Usage("cannot make the folder '" + pictureFolder + "': " + error.message());
+      continue;
+    }
+    if (arg == "--heap") {
+      if (++i == argc) Usage("--heap needs a size in bytes");
+      char* end = nullptr;
+      unsigned long bytes = std::strtoul(argv[i], &end, 10);
+      if (*argv[i] < '0' || *argv[i] > '9' || *end != 0 || bytes > 0xFFFFFFFFul) {
+        Usage("--heap needs a size in bytes, not '" + std::string(argv[i]) + "'");
+      }
+      run.heapBytes = (uint32_t)bytes;
+      continue;
+    }
+    std::optional<TraceKey> key = ParseTraceKey(arg);
+    if (!key) Usage("unknown key '" + arg + "'");
+    keys.push_back(*key);
+  }
+  if (transitions.show >= 0 && transitions.hide < 0) Usage("--show needs a --hide before it");
+  if (transitions.hide >= 0 && !keys.empty()) {
+    Usage("--hide ends the run at the first key request: give no keys with it");
+  }
+  Clock clock(false);
+  Machine machine(clock);
+  traced = &machine;
+  SetCurrentMachine(&machine);
+  ScriptFrontend frontend(std::move(keys), transitions);
+  machine.SetFrontend(&frontend);
+  run.onExit = PrintExit;
+  return RunOnHost(run, RunProgram);
+}

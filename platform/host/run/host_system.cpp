@@ -1,0 +1,170 @@
+#include "platform/host/run/host_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/host/pc/machine.h"
+#include "platform/system.h"
+
+namespace {
+HostRun* current = nullptr;
+}
+
+HostRun& CurrentRun() {
+  if (!current) {
+    std::fprintf(stderr, "quarven: the run time is not running\n");
+    std::abort();
+  }
+  return *current;
+}
+
+int RunOnHost(HostRun& run, void (*program)()) {
+  HostRun* outer = current;
+  current = &run;
+  // The arena is made once per HostRun, so that a test may run several
+  // procedures over the same heap.
+  if (run.heap.empty()) {
+    size_t paragraphs = run.heapBytes / 16;
+    if (paragraphs > 65534) paragraphs = 65534;
+    run.heap.assign(paragraphs * 16, 0);
+  }
+  if (setjmp(run.exitJump) == 0) {
+    program();
+    run.exitCode = -1;  // returned without ending the program (tests of single procedures)
+  }
+  if (run.fd >= 0) {
+    close(run.fd);
+    run.fd = -1;
+  }
+  current = outer;
+  return run.exitCode;
+}
+
+uint16_t DosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;  // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;  // path not found
+    case EMFILE:
+    case ENFILE:
+      return 4;  // too many open files
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return 5;  // access denied
+    case EBADF:
+      return 6;  // invalid handle
+    case ENOMEM:
+      return 8;  // not enough memory
+    case EIO:
+      return 161;  // critical error 0Bh, read fault
+    default:
+      return 162;  // critical error 0Ch, general failure
+  }
+}
+
+uint16_t SystemOpenFile(const char* name) {
+  HostRun& run = CurrentRun();
+  int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS cannot open a directory
+    close(fd);
+    return 5;
+  }
+  run.fd = fd;
+  return 0;
+}
+
+uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
+  HostRun& run = CurrentRun();
+  *got = 0;
+  if (++run.reads == run.failRead) return run.failReadError;
+  if (run.fd < 0) return 6;
+  for (;;) {
+    ssize_t n = read(run.fd, buffer, count);
+    if (n >= 0) {
+      *got = (uint16_t)n;
+      return 0;
+    }
+    if (errno != EINTR) return DosErrorFromErrno(errno);
+  }
+}
+
+uint16_t SystemCloseFile() {
+  HostRun& run = CurrentRun();
+  if (run.fd < 0) return 6;
+  int fd = run.fd;
+  run.fd = -1;
+  if (close(fd) != 0) return DosErrorFromErrno(errno);
+  return run.failCloseError;
+}
+
+void SystemWriteChar(uint8_t ch) {
+  HostRun& run = CurrentRun();
+  run.standardOutput.push_back((char)ch);
+  if (run.echoStandardOutput) {
+    while (write(1, &ch, 1) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+void SystemExit(uint8_t code) {
+  HostRun& run = CurrentRun();
+  run.exitCode = code;
+  if (run.onExit) run.onExit(run);
+  std::longjmp(run.exitJump, 1);
+}
+
+extern "C" char __executable_start;
+
+uint16_t SystemCodeSegment() { return 0; }
+
+uint16_t SystemCodeOffset(const void* address) {
+  return (uint16_t)((uintptr_t)address - (uintptr_t)&__executable_start);
+}
+
+static void OnBreakKey() { BreakRequested = 1; }
+
+void SystemArmBreakHook() { CurrentMachine().SetBreakHook(OnBreakKey); }
+
+uint16_t SystemHeapParagraphs() { return (uint16_t)(CurrentRun().heap.size() / 16); }
+
+static uint8_t* HeapAt(uint16_t paragraph, uint16_t offset, uint16_t count) {
+  std::vector<uint8_t>& heap = CurrentRun().heap;
+  size_t at = (size_t)paragraph * 16 + offset;
+  if (at + count > heap.size()) {
+    std::fprintf(stderr, "quarven: heap access outside the arena\n");
+    std::abort();
+  }
+  return heap.data() + at;
+}
+
+uint16_t ReadHeapWord(uint16_t paragraph, uint16_t offset) {
+  const uint8_t* p = HeapAt(paragraph, offset, 2);
+  return (uint16_t)(p[0] | p[1] << 8);
+}
+
+void WriteHeapWord(uint16_t paragraph, uint16_t offset, uint16_t value) {
+  uint8_t* p = HeapAt(paragraph, offset, 2);
+  p[0] = (uint8_t)value;
+  p[1] = (uint8_t)(value >> 8);
+}
+
+void CopyToHeap(uint16_t paragraph, const uint8_t* source, uint16_t count) {
+  std::memcpy(HeapAt(paragraph, 0, count), source, count);
+}
+
+void CopyFromHeap(uint16_t paragraph, uint16_t offset, uint8_t* target, uint16_t count) {
+  std::memcpy(target, HeapAt(paragraph, offset, count), count);
+}
