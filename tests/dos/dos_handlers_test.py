@@ -11,6 +11,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_main  # noqa: E402
 import dos_support as ds  # noqa: E402
 
 HUNDRED = ds.hundred_lines()  # more than one 512-byte read
@@ -83,4 +85,4 @@ class DosHandlersTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    test_main.main()

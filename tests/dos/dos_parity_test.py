@@ -12,6 +12,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_main  # noqa: E402
 import dos_support as ds  # noqa: E402
 
 EXACT_FIELDS = ("at", "cursor", "shape", "attr", "text", "dac", "crtc9", "height", "mode",
@@ -145,4 +147,4 @@ class DosParityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    test_main.main()

@@ -11,6 +11,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_main  # noqa: E402
 import window_support as ws  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
@@ -88,4 +90,4 @@ class TracePicturesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    test_main.main()
