@@ -4,6 +4,7 @@
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/picture/dac_colour.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -81,7 +82,13 @@ TEST(Cells, NearestOf256Colours) {
   for (const Case& c : cases) {
     EXPECT_EQ(Nearest256(c.r, c.g, c.b), c.index) << (int)c.r << "," << (int)c.g << "," << (int)c.b;
   }
-  for (int v : {0, 21, 42, 63}) EXPECT_EQ(Expand6((uint8_t)v), v * 255 / 63);
+}
+
+TEST(Cells, TrueColourIsTheColourOfEveryOtherDisplay) {
+  for (int v = 0; v < DacLevels; ++v) {
+    const uint8_t rgb[3] = {(uint8_t)v, (uint8_t)(DacMaximum - v), (uint8_t)(v / 2)};
+    EXPECT_EQ(TerminalColour(rgb, ColourDepth::TrueColour), DacRgb(rgb)) << v;
+  }
 }
 
 TEST(Cells, ShorterCellsShowTheRowUnderEachMiddleScanLine) {

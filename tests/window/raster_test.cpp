@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "effects/palette_fades.h"
 #include "font/font_table.h"
 #include "platform/hardware.h"
+#include "platform/host/picture/dac_colour.h"
 #include "platform/video_bios.h"
 #include "tests/support/test_machine.h"
 
@@ -115,10 +117,11 @@ TEST_F(RasterTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
   EXPECT_TRUE(CellIs(4, 0, Blue));
   EXPECT_EQ(raster.border(), Black);
 
-  // Six-bit components become eight bits with the top bits repeated below.
-  WriteDacEntry(0x04, 63, 1, 32);
+  // Six-bit components become eight bits as the DAC's linear output: 12 is
+  // 48.57, so 49 (not 48, as repeating the top bits below would give).
+  WriteDacEntry(0x04, 63, 12, 50);
   Draw();
-  EXPECT_TRUE(CellIs(0, 0, 0xFF0482));
+  EXPECT_TRUE(CellIs(0, 0, 0xFF31CA));
   // The border shows palette colour 0 through the DAC.
   WriteDacEntry(0x00, 0, 0, 0x2A);
   Draw();
@@ -127,6 +130,16 @@ TEST_F(RasterTest, ColoursGoThroughTheAttributePaletteAndTheDac) {
   for (int entry = 0; entry < DacEntries; ++entry) WriteDacEntry((uint8_t)entry, 0, 0, 0);
   Draw();
   for (int i = 0; i < PictureWidth * PictureHeight; ++i) ASSERT_EQ(raster.pixels()[i], Black) << i;
+}
+
+TEST(DacColour, SixBitValuesBecomeTheLinearOutputRounded) {
+  for (int v = 0; v < DacLevels; ++v) {
+    EXPECT_EQ(DacLevel8((uint8_t)v), (int)std::lround(v * 255.0 / 63)) << v;
+    // The DAC keeps six bits of what is written.
+    EXPECT_EQ(DacLevel8((uint8_t)(v | 0xC0)), DacLevel8((uint8_t)v)) << v;
+  }
+  const uint8_t entry[3] = {11, 48, 63};
+  EXPECT_EQ(DacRgb(entry), 0x2DC2FFu);
 }
 
 TEST_F(RasterTest, BlinkingCellsHideTheirForegroundInTheOffPhase) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/host/picture/dac_colour.h"
+
 namespace {
 
 constexpr int GlyphSlot = 32;  // bytes per glyph in font memory
@@ -9,8 +11,6 @@ constexpr int LineGraphicsFirst = 0xC0, LineGraphicsLast = 0xDF;
 constexpr uint8_t BlinkBit = 0x80;
 constexpr int CharacterBlinkFrames = 16;
 constexpr int CursorBlinkFrames = 8;
-
-uint8_t Expand6To8(uint8_t v) { return (uint8_t)(v << 2 | v >> 4); }
 
 // For each glyph row byte, its 8 dots as bytes: FFh where the bit is set,
 // the leftmost dot (bit 7) first.
@@ -52,9 +52,7 @@ BlinkPhase BlinkPhaseAt(uint64_t frame) {
 }
 
 uint32_t DacColour(const Machine& machine, uint8_t entry) {
-  const uint8_t* rgb = machine.dac() + 3 * entry;
-  return (uint32_t)Expand6To8(rgb[0]) << 16 | (uint32_t)Expand6To8(rgb[1]) << 8 |
-         Expand6To8(rgb[2]);
+  return DacRgb(machine.dac() + 3 * entry);
 }
 
 Raster::Raster()

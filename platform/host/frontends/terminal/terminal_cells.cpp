@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/host/picture/dac_colour.h"
+
 namespace {
 
 // Code page 437 in Unicode, the first 32 codes and 7Fh as their pictures.
@@ -111,7 +113,7 @@ uint8_t Nearest256(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 uint32_t TerminalColour(const uint8_t* rgb6, ColourDepth depth) {
-  uint8_t r = Expand6(rgb6[0]), g = Expand6(rgb6[1]), b = Expand6(rgb6[2]);
-  if (depth == ColourDepth::TrueColour) return (uint32_t)r << 16 | (uint32_t)g << 8 | b;
-  return Nearest256(r, g, b);
+  uint32_t rgb = DacRgb(rgb6);
+  if (depth == ColourDepth::TrueColour) return rgb;
+  return Nearest256((uint8_t)(rgb >> 16), (uint8_t)(rgb >> 8), (uint8_t)rgb);
 }

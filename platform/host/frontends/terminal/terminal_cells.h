@@ -22,5 +22,3 @@ uint32_t TerminalColour(const uint8_t* rgb6, ColourDepth depth);
 // The nearest colour of the 6x6x6 cube and grey ramp (16-255); the first 16
 // entries are left out, as every terminal theme sets them differently.
 uint8_t Nearest256(uint8_t red, uint8_t green, uint8_t blue);
-// The 8-bit intensity of one 6-bit DAC value.
-inline uint8_t Expand6(uint8_t value) { return (uint8_t)(((value & 0x3F) * 255 + 31) / 63); }
