@@ -1,7 +1,5 @@
 #include "platform/host/run/host_system.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 
 namespace {
@@ -75,14 +74,11 @@ uint16_t DosErrorFromErrno(int error) {
 
 uint16_t SystemOpenFile(const char* name) {
   HostRun& run = CurrentRun();
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // DOS cannot open a directory
-    close(fd);
-    return 5;
-  }
-  run.fd = fd;
+  // Only a regular file is read: DOS knows no FIFOs, and a device or a
+  // socket may block or never end. Each fails as a folder does.
+  OpenedFile file = OpenRegularFile(name);
+  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
+  run.fd = file.fd;
   return 0;
 }
 

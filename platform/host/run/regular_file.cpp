@@ -1,0 +1,112 @@
+#include "platform/host/run/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/host/run/host_system.h"
+
+namespace {
+
+// DOS's "access denied", which it also gives for a folder.
+constexpr uint16_t DosAccessDenied = 5;
+
+Unreadable FromMode(mode_t mode) {
+  if (S_ISREG(mode)) return Unreadable::None;
+  if (S_ISDIR(mode)) return Unreadable::Folder;
+  if (S_ISFIFO(mode)) return Unreadable::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Unreadable::Device;
+  if (S_ISSOCK(mode)) return Unreadable::Socket;
+  return Unreadable::Other;
+}
+
+OpenedFile Failed(int error) {
+  OpenedFile file;
+  file.error = error;
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      file.why = Unreadable::Missing;
+      break;
+    case EACCES:
+    case EPERM:
+      file.why = Unreadable::NoPermission;
+      break;
+    case EISDIR:
+      file.why = Unreadable::Folder;
+      break;
+    default:
+      file.why = Unreadable::Other;
+      break;
+  }
+  return file;
+}
+
+OpenedFile NotRegular(mode_t mode) {
+  OpenedFile file;
+  file.why = FromMode(mode);
+  return file;
+}
+
+}  // namespace
+
+OpenedFile OpenRegularFile(const char* path) {
+  // The type is looked at before the open, so that no device is opened at
+  // all, and again on the open file, in case the path changed in between.
+  struct stat st;
+  if (stat(path, &st) != 0) return Failed(errno);
+  if (!S_ISREG(st.st_mode)) return NotRegular(st.st_mode);
+  // Non-blocking, so that a FIFO put there in between cannot hold the open.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return Failed(errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    OpenedFile file = S_ISREG(st.st_mode) ? Failed(errno) : NotRegular(st.st_mode);
+    close(fd);
+    return file;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  OpenedFile file;
+  file.fd = fd;
+  return file;
+}
+
+std::string UnreadableReason(Unreadable why, int error) {
+  switch (why) {
+    case Unreadable::None:
+      return "a regular file";
+    case Unreadable::Missing:
+      return error == ENOTDIR ? "a part of its path is not a folder" : "no such file";
+    case Unreadable::NoPermission:
+      return "permission denied";
+    case Unreadable::Folder:
+      return "a folder, not a file";
+    case Unreadable::Fifo:
+      return "a FIFO (named pipe), not a regular file";
+    case Unreadable::Device:
+      return "a device, not a regular file";
+    case Unreadable::Socket:
+      return "a socket, not a regular file";
+    case Unreadable::Other:
+      break;
+  }
+  return error != 0 ? std::strerror(error) : "not a regular file";
+}
+
+bool CheckRegularFile(const char* path, std::string& reason) {
+  OpenedFile file = OpenRegularFile(path);
+  if (file.why != Unreadable::None) {
+    reason = UnreadableReason(file.why, file.error);
+    return false;
+  }
+  close(file.fd);
+  return true;
+}
+
+uint16_t DosErrorFromUnreadable(Unreadable why, int error) {
+  if (error != 0) return DosErrorFromErrno(error);
+  return why == Unreadable::None ? 0 : DosAccessDenied;
+}
