@@ -9,6 +9,10 @@ uint16_t SystemOpenFile(const char* name);  // zero-terminated, read only
 uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got);
 uint16_t SystemCloseFile();
 
+// The file named on the command line: up to capacity of its bytes copied to
+// name, their count returned; 0 when the command line names none.
+uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity);
+
 void SystemWriteChar(uint8_t ch);  // standard output, one character
 [[noreturn]] void SystemExit(uint8_t code);
 

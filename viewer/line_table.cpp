@@ -5,6 +5,7 @@
 
 BlockHandle LineTable[MaxLines + 1];
 int16_t TotalLines;
+LoadEnd LastLoadEnd;
 
 static constexpr uint8_t LineReadLimit = 255;
 
@@ -16,6 +17,7 @@ static void WriteLiteral(const char (&text)[N]) {
 void LoadLines(String name) {
   for (int16_t n = 1; n <= MaxLines; ++n) LineTable[n] = 0;
   int16_t count = 0;
+  LastLoadEnd = LoadEnd::NotOpened;
   if (OpenForReading(name) != 0) return;
   String text;
   // Besides the heap test, the table's size ends the loop: a longer file
@@ -32,8 +34,10 @@ void LoadLines(String name) {
   }
   TotalLines = count;
   if (!AtEndOfFile()) {
+    LastLoadEnd = count == MaxLines ? LoadEnd::TableFull : LoadEnd::HeapLow;
     WriteLiteral(" SORRY, ONLY ");
   } else {
+    LastLoadEnd = LoadEnd::WholeFile;
     WriteLiteral(" ALL ");
   }
   WriteNumber(count);

@@ -15,6 +15,15 @@ typedef ShortString<MaxLineLength> StoredLine;
 extern BlockHandle LineTable[MaxLines + 1];
 extern int16_t TotalLines;
 
+// How the latest LoadLines ended, for what the host tells after the run.
+enum class LoadEnd : uint8_t {
+  NotOpened,  // the file could not be opened (also before any load)
+  WholeFile,  // read to its end
+  TableFull,  // MaxLines held and more lines left
+  HeapLow,    // the heap ran low with lines left
+};
+extern LoadEnd LastLoadEnd;
+
 void LoadLines(String name);
 void FreeLines();
 

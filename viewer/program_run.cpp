@@ -4,6 +4,7 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/run_time.h"
+#include "platform/system.h"
 #include "platform/video_bios.h"
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
@@ -11,6 +12,14 @@
 static constexpr uint8_t FadeEffect = 1;
 static constexpr uint8_t GlyphHeight = 16;
 static constexpr uint8_t NormalAttribute = 0x07;
+
+// The file the command line names, else QUARVEN.NFO of the current folder.
+static String FileToView() {
+  String name;
+  name.length = SystemFileArgument(name.chars, sizeof name.chars);
+  if (name.length == 0) name = MakeString("QUARVEN.NFO");
+  return name;
+}
 
 void RunProgram() {
   StartRunTime();
@@ -21,7 +30,7 @@ void RunProgram() {
   HideCursor();
   ClearScreen();
   ShowScreen(FadeEffect);
-  const String fileName = MakeString("QUARVEN.NFO");
+  const String fileName = FileToView();
   LoadLines(fileName);
   ViewLines(fileName);
   HideScreen(FadeEffect);

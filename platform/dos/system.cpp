@@ -13,6 +13,8 @@ namespace {
 constexpr uint32_t MaxHeapParagraphs = 655360 / 16;
 constexpr uint16_t CriticalErrorBase = 150;
 constexpr uint16_t InvalidHandle = 6;
+constexpr uint16_t CommandTailLength = 0x80, CommandTailText = 0x81;
+constexpr uint8_t CommandTailCapacity = 127;
 
 // A vector the program has replaced, and what it held before.
 struct SavedVector {
@@ -118,6 +120,23 @@ uint16_t SystemCloseFile() {
   Registers r = DosCall(0x3E00);
   r.bx = FileHandle;
   return FileCall(r);
+}
+
+// The first word of the command tail in the PSP (the program's own segment
+// in a .COM): its length at 80h, its characters from 81h, ended by CR.
+uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
+  const uint16_t psp = SystemCodeSegment();
+  uint8_t length = ReadMemoryByte(psp, CommandTailLength);
+  if (length > CommandTailCapacity) length = CommandTailCapacity;
+  uint8_t i = 0, n = 0;
+  auto at = [&](uint8_t k) { return ReadMemoryByte(psp, (uint16_t)(CommandTailText + k)); };
+  while (i < length && (at(i) == ' ' || at(i) == '\t')) ++i;
+  while (i < length && n < capacity) {
+    uint8_t ch = at(i++);
+    if (ch == ' ' || ch == '\t' || ch == '\r') break;
+    name[n++] = ch;
+  }
+  return n;
 }
 
 void SystemWriteChar(uint8_t ch) {

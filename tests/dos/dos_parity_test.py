@@ -33,7 +33,7 @@ with open(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), "rb") as sample:
 CONTROLS = (b"BELL\x07RINGS\r\nBACK\x08\x08SPACED\r\nTAB\tKEPT\r\n"
             b"FEED\nINSIDE THE LINE\r\n\x08AT THE START\r\nLAST")
 SCENARIOS = [
-    # name, file content (None: no file), keys, options
+    # name, file content (None: no file; a dict: files by name), keys, options
     ("esc at once", HUNDRED, ["Esc"], []),
     ("bundled sample", SAMPLE, ["PgDn", "End", "Esc"], []),
     ("up", HUNDRED, ["PgDn", "Up", "Esc"], []),
@@ -61,6 +61,9 @@ SCENARIOS = [
     ("break at the first key", HUNDRED, ["Break"], []),
     ("break after paging", HUNDRED, ["PgDn", "Break"], []),
     ("keys run out", HUNDRED, ["Down"], []),
+    ("file named on the command line", {"QUARVEN.NFO": HUNDRED, "OTHER.NFO": SAMPLE},
+     ["PgDn", "Esc"], ["--file", "OTHER.NFO"]),
+    ("named file missing", {"QUARVEN.NFO": HUNDRED}, ["Esc"], ["--file", "NONE.NFO"]),
 ]
 
 # A page of distinct rows, so that every row a transition moves or blanks shows.

@@ -46,12 +46,14 @@ class Run:
 
 def run_trace(program, content, keys, options=(), facts=False, timeout=180):
     """Runs a trace program in a fresh folder that holds QUARVEN.NFO with
-    content (none when content is None)."""
+    content (none when content is None), or the files of a {name: bytes}."""
     folder = tempfile.mkdtemp(prefix="quarven-dos-test-")
     try:
-        if content is not None:
-            with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
-                f.write(content)
+        files = content if isinstance(content, dict) else (
+            {} if content is None else {"QUARVEN.NFO": content})
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
         command = [program, *options]
         facts_path = os.path.join(folder, "facts.json")
         if facts:

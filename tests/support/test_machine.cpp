@@ -19,6 +19,7 @@ void ResetProgramGlobals() {
   BreakRequested = 0;
   std::memset(LineTable, 0, sizeof LineTable);
   TotalLines = 0;
+  LastLoadEnd = LoadEnd::NotOpened;
   std::memset(SavedPalette, 0, sizeof SavedPalette);
   TopLine = 0;
 }

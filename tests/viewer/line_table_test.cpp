@@ -215,3 +215,36 @@ TEST(FreeLines, NothingLoadedReleasesNothing) {
   t.RunProcedure([] { FreeLines(); });
   EXPECT_TRUE(releases.empty());
 }
+
+TEST(LoadLines, RecordsHowTheLoadEndedAndTheLineEndsItRead) {
+  std::string tenThousandAndOne;
+  for (int i = 0; i <= MaxLines; ++i) tenThousandAndOne += "L\r\n";
+  struct Case {
+    const char* what;
+    const std::string* bytes;
+    uint32_t heap;
+    LoadEnd end;
+    bool carriageReturn, lineFeed;
+  };
+  const std::string crlf = "A\r\nB\r\n", lfOnly = "A\nB\n", lfThenMark = "A\nB\x1a\r\n",
+                    crOnly = "A\rB", lines = "A\r\nB\r\nC\r\nD\r\n";
+  const Case cases[] = {
+      {"no file", nullptr, DefaultHeapBytes, LoadEnd::NotOpened, false, false},
+      {"CR LF", &crlf, DefaultHeapBytes, LoadEnd::WholeFile, true, true},
+      {"LF only", &lfOnly, DefaultHeapBytes, LoadEnd::WholeFile, false, true},
+      {"a CR after Ctrl+Z is not the file's", &lfThenMark, DefaultHeapBytes, LoadEnd::WholeFile,
+       false, true},
+      {"CR only", &crOnly, DefaultHeapBytes, LoadEnd::WholeFile, true, false},
+      {"more lines than the table", &tenThousandAndOne, DefaultHeapBytes, LoadEnd::TableFull, true,
+       true},
+      {"more lines than the heap", &lines, 3 * 16 + 80, LoadEnd::HeapLow, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine t(c.heap);
+    LoadBytes(t, c.bytes);
+    EXPECT_EQ(LastLoadEnd, c.end);
+    EXPECT_EQ(t.run().readCarriageReturn, c.carriageReturn);
+    EXPECT_EQ(t.run().readLineFeed, c.lineFeed);
+  }
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -69,6 +70,25 @@ TEST(ProgramRun, WithAndWithoutTheFile) {
     EXPECT_EQ(end.row, 1);
     EXPECT_EQ(end.attribute, 0x07);
     for (int i = 0; i < 2000; ++i) ASSERT_EQ(end.cells[i], 0x0720) << i;
+  }
+}
+
+TEST(ProgramRun, ViewsTheFileTheCommandLineNames) {
+  struct Case {
+    const char* argument;
+    const char* row2;
+  } cases[] = {{"", "DEFAULT"}, {"sub/other.nfo", "OTHER"}, {"sub/none.nfo", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    ScratchFolder folder;
+    folder.Write("QUARVEN.NFO", "DEFAULT\r\n");
+    mkdir("sub", 0755);
+    folder.Write("sub/other.nfo", "OTHER\r\n");
+    TestMachine t;
+    t.run().fileArgument = c.argument;
+    EXPECT_EQ(t.RunProgramWithKeys({"Esc"}), 0);
+    ASSERT_EQ(t.keySnapshots().size(), 1u);
+    EXPECT_EQ(TrimRight(t.keySnapshots()[0].RowText(2)), c.row2);
   }
 }
 

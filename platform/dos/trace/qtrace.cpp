@@ -4,6 +4,7 @@
 //
 // Usage: QTRACE SCRIPT. The script holds one command a line:
 //   P path     the program to run            T path   the record file
+//   N text     the program's command tail (none: an empty one)
 //   A hex      offset of TextAttribute in the program's segment
 //   C hex      the program's own size in paragraphs (what it keeps)
 //   H hex      bytes the program may take as heap (arranged in DOS memory)
@@ -57,6 +58,8 @@ struct Step {
 };
 
 char Program[128], TracePath[128];
+// The program's command tail: its length, then the text and a CR.
+uint8_t CommandTail[128] = {0, 0x0D};
 uint16_t AttributeOffset, ProgramParagraphs;
 uint32_t HeapBytes;
 bool HeapGiven;
@@ -379,6 +382,17 @@ void ParseScript() {
       case 'T':
         CopyPath(p + 1, TracePath, sizeof TracePath);
         break;
+      case 'N': {
+        // As COMMAND.COM passes it: a space, the text, a CR.
+        char text[sizeof CommandTail - 3];
+        CopyPath(p + 1, text, sizeof text);
+        uint8_t n = 0;
+        CommandTail[1 + n++] = ' ';
+        for (const char* t = text; *t; ++t) CommandTail[1 + n++] = (uint8_t)*t;
+        CommandTail[0] = n;
+        CommandTail[1 + n] = 0x0D;
+        break;
+      }
       case 'A':
         ParseHex(p + 1, a);
         AttributeOffset = (uint16_t)a;
@@ -504,10 +518,9 @@ uint8_t DosMain() {
   SetVector(KeyboardService, ownSegment, Offset((const void*)KeyboardHook));
   SetVector(DosService, ownSegment, Offset((const void*)DosHook));
 
-  static const uint8_t Tail[2] = {0, 0x0D};
   struct __attribute__((packed)) {
     uint16_t environment, tailOffset, tailSegment, fcb1Offset, fcb1Segment, fcb2Offset, fcb2Segment;
-  } parameters = {0, Offset(Tail), ownSegment, 0x5C, ownSegment, 0x6C, ownSegment};
+  } parameters = {0, Offset(CommandTail), ownSegment, 0x5C, ownSegment, 0x6C, ownSegment};
 
   asm volatile("cli");
   StartTicksLow = ReadMemoryWord(BiosData, 0x6C);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """quarven-dos-trace: the real DOS program QUARVEN.COM in DOSBox, traced.
 
-Takes the arguments of quarven-trace (keys, --heap BYTES, --hide N and
---show M), runs the program in the current directory under DOSBox
+Takes the arguments of quarven-trace (keys, --heap BYTES, --file NAME,
+--hide N and --show M), runs the program in the current directory under DOSBox
 (headless, fixed cycles, a folder and configuration of its own) through the
 launcher QTRACE.COM, and prints the same JSON lines: one object each time
 the program waits for a key, one at its end. The exit status is the
@@ -95,10 +95,11 @@ ipx=false
 def usage(problem):
     sys.stderr.write(
         "quarven-dos-trace: %s\n"
-        "usage: quarven-dos-trace [--heap BYTES] [KEY ...]\n"
-        "       quarven-dos-trace [--heap BYTES] --hide N [--show M]\n"
+        "usage: quarven-dos-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
+        "       quarven-dos-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
         "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break Int23,\n"
         "       a single printable character, or 0xNN for character code NN\n"
+        "  --file NAME: the file named on the program's command line\n"
         "  --hide N, --show M: at the first key request, hide transition N and\n"
         "       show transition M (0 to 255), an object after each, then the end\n"
         "       a break gives (exit code 255)\n"
@@ -209,6 +210,7 @@ def main(argv):
     keep = None
     timeout = 120.0
     hide = show = None
+    file_name = None
     i = 0
     while i < len(argv):
         arg = argv[i]
@@ -219,6 +221,16 @@ def main(argv):
                 hide = effect_number(arg, argv[i + 1])
             else:
                 show = effect_number(arg, argv[i + 1])
+            i += 2
+            continue
+        if arg == "--file":
+            if i + 1 == len(argv):
+                usage("--file needs a file name")
+            file_name = argv[i + 1]
+            if not file_name or len(file_name) > 120 or not all(
+                    0x21 <= ord(c) < 0x7F for c in file_name):
+                usage("--file needs a DOS file name of up to 120 characters, not '%s'" %
+                      file_name)
             i += 2
             continue
         if arg in ("--heap", "--critical-read", "--fail-read", "--facts", "--keep", "--timeout"):
@@ -276,6 +288,8 @@ def main(argv):
                   "C %X" % symbols["__program_paragraphs"]]
         if heap is not None:
             script.append("H %X" % heap)
+        if file_name is not None:
+            script.append("N " + file_name)
         if hide is not None:
             script.append("L %X %X %X" % tuple(symbols[name] for name in TRANSITION_FUNCTIONS))
             script.append("Z %X" % hide)

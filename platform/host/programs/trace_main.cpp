@@ -25,6 +25,7 @@ namespace {
 constexpr int NoKeysLeftStatus = 2;
 constexpr int UsageStatus = 64;
 constexpr int CannotWriteStatus = 73;
+constexpr size_t MaxFileNameLength = 255;  // the longest string the program holds
 
 // With --png, the screen's picture of every object, numbered in order.
 std::string pictureFolder;
@@ -118,11 +119,12 @@ void PrintExit(HostRun& run) {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "quarven-trace: %s\n"
-               "usage: quarven-trace [--heap BYTES] [KEY ...]\n"
-               "       quarven-trace [--heap BYTES] --hide N [--show M]\n"
+               "usage: quarven-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
+               "       quarven-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
                "       quarven-trace --dump-font\n"
                "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break,\n"
                "       a single printable character, or 0xNN for character code NN\n"
+               "  --file NAME: the file named on the program's command line\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -152,6 +154,14 @@ int main(int argc, char** argv) {
     if (arg == "--hide" || arg == "--show") {
       if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
       (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
+      continue;
+    }
+    if (arg == "--file") {
+      if (++i == argc) Usage("--file needs a file name");
+      run.fileArgument = argv[i];
+      if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileNameLength) {
+        Usage("--file needs a name of 1 to 255 bytes");
+      }
       continue;
     }
     if (arg == "--dump-font") {

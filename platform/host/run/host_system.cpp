@@ -11,6 +11,7 @@
 #include "platform/host/pc/machine.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/system.h"
+#include "platform/text_file.h"
 
 namespace {
 HostRun* current = nullptr;
@@ -82,6 +83,31 @@ uint16_t SystemOpenFile(const char* name) {
   return 0;
 }
 
+uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
+  const std::string& argument = CurrentRun().fileArgument;
+  size_t length = argument.size() < capacity ? argument.size() : capacity;
+  std::memcpy(name, argument.data(), length);
+  return (uint8_t)length;
+}
+
+namespace {
+
+// Notes which line ends the file's text holds, up to its first Ctrl+Z.
+void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
+  if (run.readEndMark) return;
+  const void* mark = std::memchr(bytes, EndOfFileMark, count);
+  if (mark) {
+    count = (size_t)((const uint8_t*)mark - bytes);
+    run.readEndMark = true;
+  }
+  if (!run.readCarriageReturn && std::memchr(bytes, CarriageReturn, count)) {
+    run.readCarriageReturn = true;
+  }
+  if (!run.readLineFeed && std::memchr(bytes, LineFeedChar, count)) run.readLineFeed = true;
+}
+
+}  // namespace
+
 uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
   HostRun& run = CurrentRun();
   *got = 0;
@@ -91,6 +117,7 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
     ssize_t n = read(run.fd, buffer, count);
     if (n >= 0) {
       *got = (uint16_t)n;
+      NoteLineEnds(run, buffer, (size_t)n);
       return 0;
     }
     if (errno != EINTR) return DosErrorFromErrno(errno);

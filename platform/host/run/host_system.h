@@ -15,6 +15,7 @@ constexpr uint32_t DefaultHeapBytes = 65534u * 16u;
 struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
   bool echoStandardOutput = false;  // also write the program's output to fd 1
+  std::string fileArgument;         // the file the command line names; empty: none
   // Fault injection for tests: the nth read (1-based) or the close fails
   // with this DOS error code.
   int failRead = 0;
@@ -25,6 +26,8 @@ struct HostRun {
   std::string standardOutput;
   int exitCode = -1;
   int reads = 0;  // read calls so far, for failRead
+  // The line ends among the bytes read before the file's first Ctrl+Z.
+  bool readCarriageReturn = false, readLineFeed = false, readEndMark = false;
 
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
