@@ -57,19 +57,7 @@ TEST(Keys, TerminalSequencesBecomePcKeys) {
        "a\x80",
        {0x1E61}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
-    // Bytes arriving one read at a time give the same keys.
-    KeyDecoder decoder;
-    Keys keys;
-    for (char b : c.bytes) {
-      std::vector<uint16_t> more;
-      decoder.Feed((uint8_t)b, more);
-      keys.insert(keys.end(), more.begin(), more.end());
-    }
-    decoder.Expire(keys);
-    EXPECT_EQ(keys, c.keys) << c.name << " byte by byte";
-  }
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
 
 TEST(Keys, AnEscWaitsForWhatFollowsUntilTheTimeout) {

@@ -15,25 +15,21 @@
 #include "effects/transitions.h"
 #include "font/font_table.h"
 #include "platform/console.h"
-#include "platform/host/run/host_system.h"
-#include "platform/host/pc/machine.h"
-#include "platform/host/frontends/terminal/terminal_display.h"
-#include "platform/host/frontends/terminal/terminal_tty.h"
+#include "platform/host/programs/exit_status.h"
+#include "platform/host/programs/terminal_start.h"
 #ifdef QUARVEN_WITH_WINDOW
-#include "platform/host/frontends/window/window_display.h"
+#include "platform/host/programs/window_start.h"
 #endif
 #include "platform/run_time.h"
 #include "platform/video_bios.h"
 
 namespace {
 
-constexpr int UsageStatus = 64;
 #ifdef QUARVEN_WITH_WINDOW
 constexpr char WindowOption[] = " [--window]";
 #else
 constexpr char WindowOption[] = "";
 #endif
-constexpr int NoTerminalStatus = 1;
 
 constexpr int Columns = 80;
 constexpr int ArtRows = 23;                 // rows 2 to 24, between the caption and the key help
@@ -211,62 +207,19 @@ void RunDemo() {
   EndProgram(0);
 }
 
-Machine* running = nullptr;
-
-// From the signal handlers: the break is taken at the console's next key read or write.
-void RequestBreak() { running->RequestBreak(); }
-
-int RunInTerminal(Machine& machine) {
-  TerminalTty tty;
-  std::string problem;
-  if (!tty.Open(problem)) {
-    std::fprintf(stderr, "quarven-effects: %s\n", problem.c_str());
-    return NoTerminalStatus;
-  }
-  TerminalDisplay display(tty, ColourDepthFromEnvironment(), BackgroundEraseFromEnvironment());
-  machine.SetFrontend(&display);
-  HostRun run;
-  tty.Start(RequestBreak);
-  int exitCode = RunOnHost(run, RunDemo);
-  display.Finish(machine, exitCode, std::string());
-  machine.SetFrontend(nullptr);
-  return exitCode;
-}
-
-#ifdef QUARVEN_WITH_WINDOW
-constexpr int NoDisplayStatus = 69;
-
-int RunInWindow(Machine& machine) {
-  WindowFrontend window;
-  std::string error;
-  if (!window.Open("QUARVEN EFFECTS", error)) {
-    std::fprintf(stderr, "quarven-effects: %s; run it on a graphical display\n", error.c_str());
-    return NoDisplayStatus;
-  }
-  machine.SetFrontend(&window);
-  HostRun run;
-  int exitCode = RunOnHost(run, RunDemo);
-  machine.SetFrontend(nullptr);
-  return exitCode;
-}
-#else
-// Not reached: without the window display --window is refused.
-int RunInWindow(Machine& machine) { return RunInTerminal(machine); }
-#endif
-
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "quarven-effects: %s\n"
                "usage: quarven-effects%s\n"
                "  Shows QUARVEN.NFO of the current folder, else the bundled sample.\n",
                problem.c_str(), WindowOption);
-  std::exit(UsageStatus);
+  std::exit(ExitStatus::Usage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool inWindow = false;
+  [[maybe_unused]] bool inWindow = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--window" && *WindowOption) {
@@ -276,11 +229,13 @@ int main(int argc, char** argv) {
     Usage("unexpected argument '" + arg + "'");
   }
   art = LoadArt(argv[0]);
-  Clock clock(true);
-  Machine machine(clock);
-  running = &machine;
-  SetCurrentMachine(&machine);
-  int exitCode = inWindow ? RunInWindow(machine) : RunInTerminal(machine);
-  SetCurrentMachine(nullptr);
-  return exitCode;
+  HostRun run;
+#ifdef QUARVEN_WITH_WINDOW
+  if (inWindow) {
+    WindowStart window("QUARVEN EFFECTS");
+    return RunOnFrontend("quarven-effects", window, run, RunDemo);
+  }
+#endif
+  TerminalStart terminal;
+  return RunOnFrontend("quarven-effects", terminal, run, RunDemo);
 }

@@ -12,19 +12,18 @@
 #include "effects/transitions.h"
 #include "font/font_table.h"
 #include "platform/console.h"
-#include "platform/host/run/host_system.h"
-#include "platform/host/pc/machine.h"
+#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
-#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/programs/exit_status.h"
+#include "platform/host/programs/frontend_start.h"
+#include "platform/host/run/host_system.h"
 #include "platform/system.h"
 #include "viewer/program_run.h"
 
 namespace {
 
-constexpr int NoKeysLeftStatus = 2;
-constexpr int UsageStatus = 64;
-constexpr int CannotWriteStatus = 73;
 constexpr size_t MaxFileNameLength = 255;  // the longest string the program holds
 
 // With --png, the screen's picture of every object, numbered in order.
@@ -43,7 +42,7 @@ void SavePicture(Machine& machine, const std::string& at) {
     std::fflush(stdout);
     std::fprintf(stderr, "quarven-trace: %s; give --png a folder that can be written\n",
                  error.c_str());
-    std::_Exit(CannotWriteStatus);
+    std::_Exit(ExitStatus::CannotWrite);
   }
 }
 
@@ -90,7 +89,7 @@ class ScriptFrontend : public Frontend {
     if (transitions_.hide >= 0) RunTransitions(machine, transitions_);
     if (next_ == keys_.size()) {
       std::fflush(stdout);
-      std::_Exit(NoKeysLeftStatus);
+      std::_Exit(ExitStatus::KeysRanOut);
     }
     const TraceKey& key = keys_[next_++];
     if (key.isBreak) {
@@ -106,14 +105,26 @@ class ScriptFrontend : public Frontend {
   size_t next_ = 0;
 };
 
-Machine* traced = nullptr;
+// The script on the virtual clock, with nothing to open.
+class ScriptStart : public FrontendStart {
+ public:
+  ScriptStart(std::vector<TraceKey> keys, Transitions transitions)
+      : script_(std::move(keys), transitions) {}
+  bool Open(std::string&) override { return true; }
+  Frontend& frontend() override { return script_; }
+  bool realClock() const override { return false; }
+
+ private:
+  ScriptFrontend script_;
+};
 
 void PrintExit(HostRun& run) {
-  std::string line = TraceObject(*traced, "exit", &run);
+  Machine& machine = CurrentMachine();
+  std::string line = TraceObject(machine, "exit", &run);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-  SavePicture(*traced, "exit");
+  SavePicture(machine, "exit");
 }
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -122,16 +133,15 @@ void PrintExit(HostRun& run) {
                "usage: quarven-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
                "       quarven-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
                "       quarven-trace --dump-font\n"
-               "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break,\n"
-               "       a single printable character, or 0xNN for character code NN\n"
+               "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
                "  --png DIR: also the screen of each object as DIR/0001-key.png, ...\n"
                "  --dump-font: print the built-in font as 8192 hex digits\n",
-               problem.c_str());
-  std::exit(UsageStatus);
+               problem.c_str(), PcKey::NamesHelp);
+  std::exit(ExitStatus::Usage);
 }
 
 int EffectNumber(const char* option, const char* text) {
@@ -194,12 +204,7 @@ int main(int argc, char** argv) {
   if (transitions.hide >= 0 && !keys.empty()) {
     Usage("--hide ends the run at the first key request: give no keys with it");
   }
-  Clock clock(false);
-  Machine machine(clock);
-  traced = &machine;
-  SetCurrentMachine(&machine);
-  ScriptFrontend frontend(std::move(keys), transitions);
-  machine.SetFrontend(&frontend);
+  ScriptStart script(std::move(keys), transitions);
   run.onExit = PrintExit;
-  return RunOnHost(run, RunProgram);
+  return RunOnFrontend("quarven-trace", script, run, RunProgram);
 }

@@ -6,15 +6,6 @@
 
 namespace {
 
-// Scan codes of the keys that type the printable ASCII characters, 20h-7Eh.
-constexpr uint8_t PrintableScan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29};
-
 // Function keys F1-F12 by the number of their "Esc [ n ~" form.
 uint16_t TildeKey(int n) {
   switch (n) {
@@ -37,17 +28,16 @@ uint16_t TildeKey(int n) {
     case 13:
     case 14:
     case 15:
-      return (uint16_t)((0x3B + n - 11) << 8);  // F1-F5
+      return PcKey::Function(n - 10);  // F1-F5
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return (uint16_t)((0x40 + n - 17) << 8);  // F6-F10
+      return PcKey::Function(n - 11);  // F6-F10
     case 23:
-      return 0x8500;  // F11
     case 24:
-      return 0x8600;  // F12
+      return PcKey::Function(n - 12);  // F11, F12
     default:
       return 0;
   }
@@ -72,7 +62,7 @@ uint16_t LetterKey(char final) {
     case 'Q':
     case 'R':
     case 'S':
-      return (uint16_t)((0x3B + final - 'P') << 8);  // F1-F4
+      return PcKey::Function(final - 'P' + 1);  // F1-F4
     default:
       return 0;
   }
@@ -118,7 +108,7 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
   if (held_[2] == '[') {
     if (held_.size() < 4) return false;
     char letter = held_[3];
-    if (letter >= 'A' && letter <= 'E') keys.push_back((uint16_t)((0x3B + letter - 'A') << 8));
+    if (letter >= 'A' && letter <= 'E') keys.push_back(PcKey::Function(letter - 'A' + 1));
     held_.clear();
     return true;
   }
@@ -173,33 +163,7 @@ void KeyDecoder::Utf8(uint8_t byte, std::vector<uint16_t>& keys) {
 }
 
 void KeyDecoder::Plain(uint8_t byte, std::vector<uint16_t>& keys) {
-  // Ctrl+A to Ctrl+Z give codes 1-26 with their letter's scan code.
-  static constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                             0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                             0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-  switch (byte) {
-    case 0x09:
-      keys.push_back(PcKey::Tab);
-      return;
-    case 0x0D:
-      keys.push_back(PcKey::Enter);
-      return;
-    case 0x08:
-    case 0x7F:
-      keys.push_back(PcKey::Backspace);
-      return;
-    default:
-      break;
-  }
-  // Ctrl+@ and Ctrl+\ ] ^ _ as the PC gives them.
-  static constexpr uint16_t OtherControls[4] = {0x2B1C, 0x1B1D, 0x071E, 0x0C1F};
-  if (byte == 0) {
-    keys.push_back(0x0300);
-  } else if (byte >= 1 && byte <= 26) {
-    keys.push_back((uint16_t)(LetterScan[byte - 1] << 8 | byte));
-  } else if (byte >= 0x1C && byte <= 0x1F) {
-    keys.push_back(OtherControls[byte - 0x1C]);
-  } else if (byte >= 0x20 && byte < 0x7F) {
-    keys.push_back((uint16_t)(PrintableScan[byte - 0x20] << 8 | byte));
-  }
+  // Terminals send DEL for the Backspace key.
+  uint16_t key = byte == 0x7F ? PcKey::Backspace : PcKey::ForAscii(byte);
+  if (key) keys.push_back(key);
 }

@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace PcKey {
-constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
-constexpr uint16_t Insert = 0x5200, Delete = 0x5300;
-constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, Backspace = 0x0E08;
-constexpr uint16_t F1 = 0x3B00;
-}  // namespace PcKey
+#include "platform/host/keys/pc_keys.h"
 
 class KeyDecoder {
  public:

@@ -5,6 +5,7 @@
 
 #include "font/font_table.h"
 #include "platform/console.h"
+#include "platform/host/keys/pc_keys.h"
 #include "platform/host/run/host_system.h"
 
 namespace {
@@ -14,11 +15,6 @@ void AppendHex(std::string& out, unsigned value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
     out.push_back(Hex[(value >> shift) & 15]);
 }
-
-// Scan codes of the letter keys, for Ctrl+letter.
-constexpr uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 }  // namespace
 
@@ -68,45 +64,13 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
 }
 
 std::optional<TraceKey> ParseTraceKey(const std::string& name) {
-  struct Named {
-    const char* name;
-    uint16_t code;
-  };
-  static const Named Keys[] = {{"Up", 0x4800},   {"Down", 0x5000}, {"PgUp", 0x4900},
-                               {"PgDn", 0x5100}, {"Home", 0x4700}, {"End", 0x4F00},
-                               {"Esc", 0x011B},  {"F1", 0x3B00}};
   TraceKey key;
   if (name == "Break") {
     key.isBreak = true;
     return key;
   }
-  for (const Named& k : Keys) {
-    if (name == k.name) {
-      key.code = k.code;
-      return key;
-    }
-  }
-  if (name.size() == 6 && name.compare(0, 5, "Ctrl+") == 0 && name[5] >= 'A' && name[5] <= 'Z') {
-    int letter = name[5] - 'A';
-    key.code = (uint16_t)(LetterScan[letter] << 8 | (letter + 1));
-    return key;
-  }
-  if (name.size() == 4 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
-    unsigned value;
-    char extra;
-    if (std::sscanf(name.c_str() + 2, "%2x%c", &value, &extra) == 1) {
-      key.code = (uint16_t)value;
-      return key;
-    }
-    return std::nullopt;
-  }
-  if (name.size() == 1 && name[0] >= 0x20 && name[0] < 0x7F) {
-    char c = name[0];
-    uint8_t scan = 0;
-    if (c >= 'a' && c <= 'z') scan = LetterScan[c - 'a'];
-    if (c >= 'A' && c <= 'Z') scan = LetterScan[c - 'A'];
-    key.code = (uint16_t)(scan << 8 | (uint8_t)c);
-    return key;
-  }
-  return std::nullopt;
+  std::optional<uint16_t> code = PcKey::FromName(name);
+  if (!code) return std::nullopt;
+  key.code = *code;
+  return key;
 }

@@ -12,7 +12,8 @@ struct HostRun;
 // `at` is "key", "exit" or the name of a step; run is given for "exit".
 std::string TraceObject(Machine& machine, const std::string& at, const HostRun* run);
 
-// A keystroke as the trace's arguments name it; Break is a separate kind.
+// A keystroke as the trace's arguments name it (the names of PcKey::FromName,
+// and Break, a separate kind).
 struct TraceKey {
   bool isBreak = false;
   uint16_t code = 0;  // character code low, scan code high

@@ -1,9 +1,6 @@
 #include "platform/host/frontends/window/window_keys.h"
 
-#include <string>
-
-#include "platform/host/frontends/terminal/terminal_keys.h"
-#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/keys/pc_keys.h"
 
 namespace {
 
@@ -19,8 +16,6 @@ constexpr NamedKey NamedKeys[] = {
     {SDLK_DELETE, PcKey::Delete},  {SDLK_ESCAPE, PcKey::Esc},  {SDLK_RETURN, PcKey::Enter},
     {SDLK_KP_ENTER, PcKey::Enter}, {SDLK_TAB, PcKey::Tab},     {SDLK_BACKSPACE, PcKey::Backspace},
 };
-
-constexpr int FunctionKeys = 10;  // F1 to F10: scan codes 3Bh to 44h
 
 }  // namespace
 
@@ -40,15 +35,13 @@ WindowKey KeyFromEvent(const SDL_KeyboardEvent& event) {
   }
   if (alt) return key;
   if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-    std::string name = "Ctrl+";
-    name.push_back((char)('A' + (sym - SDLK_a)));
     key.action = KeyAction::Key;
-    key.code = ParseTraceKey(name)->code;
+    key.code = PcKey::CtrlLetter((char)('A' + (sym - SDLK_a)));
     return key;
   }
-  if (sym >= SDLK_F1 && sym < SDLK_F1 + FunctionKeys) {
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) {
     key.action = KeyAction::Key;
-    key.code = (uint16_t)(PcKey::F1 + ((sym - SDLK_F1) << 8));
+    key.code = PcKey::Function(sym - SDLK_F1 + 1);
     return key;
   }
   for (const NamedKey& named : NamedKeys) {
@@ -65,6 +58,6 @@ void KeysFromText(const char* utf8, std::vector<uint16_t>& keys) {
   for (const char* p = utf8; *p; ++p) {
     unsigned char c = (unsigned char)*p;
     if (c < 0x20 || c >= 0x7F) continue;  // other characters have no single key
-    keys.push_back(ParseTraceKey(std::string(1, (char)c))->code);
+    keys.push_back(PcKey::ForAscii(c));
   }
 }

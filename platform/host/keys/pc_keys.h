@@ -1,0 +1,42 @@
+// The PC keyboard's key codes as the keyboard BIOS queues them: the
+// character code low, the key's scan code high (a key without a character
+// has code 0 low). The one table of them, with the names the trace's
+// arguments and the tests use.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace PcKey {
+
+constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
+constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
+constexpr uint16_t Insert = 0x5200, Delete = 0x5300;
+constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, Backspace = 0x0E08;
+constexpr uint16_t F1 = 0x3B00;
+constexpr int FunctionKeys = 12;
+
+// Function key n, 1 to 12; 0 for any other n.
+uint16_t Function(int n);
+
+// Ctrl and a letter ('A' to 'Z', either case): codes 1 to 26 with the
+// letter's scan code; 0 for anything else.
+uint16_t CtrlLetter(char letter);
+
+// The key that types ASCII code c on the PC keyboard: printable characters
+// with their key's scan code, the control codes as Ctrl and a key gives
+// them, and 08h, 09h, 0Dh and 1Bh as Backspace, Tab, Enter and Esc.
+// 0 for codes no single key types (7Fh and above).
+uint16_t ForAscii(uint8_t c);
+
+// A key by name: Up Down Left Right PgUp PgDn Home End Insert Delete Esc
+// Enter Tab Backspace F1..F12, Ctrl+A..Ctrl+Z, a single printable character,
+// or 0xNN for character code NN with no scan code.
+std::optional<uint16_t> FromName(const std::string& name);
+
+// What the trace's usage line says FromName takes.
+constexpr char NamesHelp[] =
+    "Up Down Left Right PgUp PgDn Home End Insert Delete Esc Enter Tab Backspace F1..F12\n"
+    "       Ctrl+A..Ctrl+Z, a single printable character, or 0xNN for character code NN";
+
+}  // namespace PcKey

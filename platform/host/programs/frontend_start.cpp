@@ -1,0 +1,24 @@
+#include "platform/host/programs/frontend_start.h"
+
+#include <cstdio>
+
+#include "platform/host/programs/exit_status.h"
+
+int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run,
+                  void (*procedure)()) {
+  std::string problem;
+  if (!start.Open(problem)) {
+    std::fprintf(stderr, "%s: %s\n", programName, problem.c_str());
+    return ExitStatus::NowhereToRun;
+  }
+  Clock clock(start.realClock());
+  Machine machine(clock);
+  SetCurrentMachine(&machine);
+  machine.SetFrontend(&start.frontend());
+  start.Begin(machine, run);
+  RunOnHost(run, procedure);
+  start.End(machine, run);
+  machine.SetFrontend(nullptr);
+  SetCurrentMachine(nullptr);
+  return run.exitCode;
+}

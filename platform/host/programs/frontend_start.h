@@ -1,0 +1,28 @@
+// The one way the programs start a run: a fresh emulated PC, the front-end
+// it is shown on, the host run time, and the front-end put away after.
+#pragma once
+#include <string>
+
+#include "platform/host/pc/machine.h"
+#include "platform/host/run/host_system.h"
+
+// How one kind of front-end is brought up around a run and put away.
+class FrontendStart {
+ public:
+  virtual ~FrontendStart() = default;
+  // Opens what the front-end shows on; false with the reason when there is none.
+  virtual bool Open(std::string& problem) = 0;
+  virtual Frontend& frontend() = 0;
+  // The real clock, or the virtual one of a scripted run.
+  virtual bool realClock() const { return true; }
+  // Just before the run, with the machine made current.
+  virtual void Begin(Machine&, HostRun&) {}
+  // Just after it, the exit code in run.
+  virtual void End(Machine&, HostRun&) {}
+};
+
+// Runs procedure (RunProgram, or the effects demo) once in a fresh emulated
+// PC on start's front-end and returns its exit code. When the front-end
+// cannot open, says why on standard error after the program's name and
+// returns ExitStatus::NowhereToRun.
+int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run, void (*procedure)());

@@ -1,0 +1,25 @@
+// A run on the controlling terminal.
+#pragma once
+#include <memory>
+
+#include "platform/host/frontends/terminal/terminal_display.h"
+#include "platform/host/frontends/terminal/terminal_tty.h"
+#include "platform/host/programs/frontend_start.h"
+
+class TerminalStart : public FrontendStart {
+ public:
+  bool Open(std::string& problem) override;
+  Frontend& frontend() override { return *display_; }
+  // Raw mode and the signal handlers; the program's standard output goes
+  // out at once unless it is this terminal.
+  void Begin(Machine& machine, HostRun& run) override;
+  // The terminal handed back, with the standard output written at the end
+  // when it is this terminal (written during the run, it would land in the
+  // picture and be drawn over).
+  void End(Machine& machine, HostRun& run) override;
+
+ private:
+  TerminalTty tty_;
+  std::unique_ptr<TerminalDisplay> display_;
+  bool reportOnTerminal_ = false;
+};
