@@ -47,7 +47,7 @@ Snapshot TestMachine::Take() {
   Snapshot s;
   s.frame = machine_.frame();
   s.us = clock_.ns() / 1000;
-  uint16_t position = machine_.biosWord(0x50);
+  uint16_t position = machine_.biosWord(BiosCursorPositions);
   s.column = (position & 0xFF) + 1;
   s.row = (position >> 8) + 1;
   s.shape = machine_.cursorShape();
@@ -55,7 +55,7 @@ Snapshot TestMachine::Take() {
   for (int i = 0; i < 2080; ++i) s.cells.push_back(machine_.cell(i));
   s.dac.assign(machine_.dac(), machine_.dac() + 768);
   s.crtc9 = machine_.crtc(9);
-  s.height = machine_.biosByte(0x85);
+  s.height = machine_.biosByte(BiosCharHeight);
   s.mode = machine_.videoMode();
   s.builtinFont = BuiltinFontInstalled(machine_);
   s.changes = machine_.changes();

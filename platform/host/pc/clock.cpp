@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-static uint64_t MonotonicNs() {
+uint64_t MonotonicNs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;

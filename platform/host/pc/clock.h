@@ -8,6 +8,9 @@
 constexpr double FramesPerSecond = 70.087;
 constexpr uint64_t RetraceNs = 63554;  // 2 lines of 31.777 us
 
+// The host's monotonic clock, in nanoseconds from an arbitrary origin.
+uint64_t MonotonicNs();
+
 class Clock {
  public:
   explicit Clock(bool real);

@@ -113,7 +113,11 @@ FarAddress Machine::MapData(const void* data) {
 
 uint8_t* Machine::MemoryAt(uint16_t segment, uint16_t offset, unsigned size) {
   if (segment == BiosDataSegment && offset + size <= sizeof bios_) return &bios_[offset];
-  if (segment == 0x0000 && offset >= 0x400 && offset + size <= 0x500) return &bios_[offset - 0x400];
+  // The same data seen from segment 0.
+  constexpr uint16_t linear = BiosDataSegment * 16;
+  if (segment == 0x0000 && offset >= linear && offset + size <= linear + sizeof bios_) {
+    return &bios_[offset - linear];
+  }
   if (segment == TextMemorySegment && offset + size <= sizeof text_) {
     return reinterpret_cast<uint8_t*>(text_) + offset;
   }

@@ -10,6 +10,7 @@
 #include "platform/host/pc/clock.h"
 #include "platform/host/pc/vga/vga_crtc.h"
 #include "platform/host/pc/vga/vga_dac.h"
+#include "platform/video_bios.h"
 
 class Machine;
 
@@ -76,11 +77,11 @@ class Machine {
     return (uint16_t)(bios_[offset] | bios_[offset + 1] << 8);
   }
   const uint8_t* fontBlock0() const { return plane2_.data(); }  // 32-byte slots
-  uint8_t videoMode() const { return bios_[0x49]; }
+  uint8_t videoMode() const { return bios_[BiosVideoMode]; }
   // Cursor, 0-based, from the CRTC's cursor location and shape registers.
   int cursorColumn() const;
   int cursorRow() const;
-  uint16_t cursorShape() const { return biosWord(0x60); }
+  uint16_t cursorShape() const { return biosWord(BiosCursorShape); }
   bool cursorVisible() const;
   uint64_t frame() const { return clock_.FramesBegun(); }
   // Bumped on every change to what the screen shows.
@@ -91,6 +92,10 @@ class Machine {
   void SetMode(uint8_t mode);
   void LoadFont(const uint8_t* table, int count, int first, int block, int height);
   void SetCursorRegisters(uint16_t shape);
+  void SetBiosWord(uint16_t offset, uint16_t value) {
+    bios_[offset] = (uint8_t)value;
+    bios_[offset + 1] = (uint8_t)(value >> 8);
+  }
   // The BIOS reaches the adapter through its ports, as a real one does.
   void SetCrtcRegister(uint8_t index, uint8_t value);
   void VideoInterrupt(Registers& r);
@@ -103,7 +108,7 @@ class Machine {
   Clock& clock_;
   Frontend* frontend_ = nullptr;
   uint16_t text_[TextCells];
-  uint8_t bios_[256];
+  uint8_t bios_[BiosDataSize];
   VgaDac dac_;
   VgaCrtc crtc_;
   std::vector<uint8_t> plane2_;

@@ -1,19 +1,12 @@
 #include "platform/host/frontends/terminal/terminal_display.h"
 
-#include <time.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/pc/clock.h"
 
 namespace {
-
-uint64_t MonotonicNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
-}
 
 constexpr uint64_t NsPerMs = 1000000;
 constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";

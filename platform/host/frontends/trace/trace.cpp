@@ -33,7 +33,7 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
   o += "{\"at\":\"" + at + "\"";
   o += ",\"frame\":" + std::to_string(machine.frame());
   o += ",\"us\":" + std::to_string(ns / 1000);
-  uint16_t position = machine.biosWord(0x50);
+  uint16_t position = machine.biosWord(BiosCursorPositions);
   o += ",\"cursor\":[" + std::to_string((position & 0xFF) + 1) + "," +
        std::to_string((position >> 8) + 1) + "]";
   o += ",\"shape\":\"";
@@ -50,7 +50,7 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
   for (int i = 0; i < 768; ++i) AppendHex(o, machine.dac()[i], 2);
   o += "\",\"crtc9\":\"";
   AppendHex(o, machine.crtc(0x09), 2);
-  o += "\",\"height\":" + std::to_string(machine.biosByte(0x85));
+  o += "\",\"height\":" + std::to_string(machine.biosByte(BiosCharHeight));
   o += ",\"mode\":" + std::to_string(machine.videoMode());
   o += std::string(",\"font\":\"") + (BuiltinFontInstalled(machine) ? "builtin" : "rom") + "\"";
   if (run) {

@@ -16,7 +16,7 @@ bool Machine::PushKey(uint16_t key) {
 void Machine::PressBreak() {
   keys_.clear();
   keys_.push_back(0x0000);
-  bios_[BiosBreakFlag] |= 0x80;
+  bios_[BiosBreakFlag] |= BiosBreakBit;
   if (breakHook_) breakHook_();
 }
 

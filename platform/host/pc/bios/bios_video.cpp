@@ -14,6 +14,10 @@ constexpr int FontSlot = 32;  // bytes a glyph takes in plane 2
 constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                        0x2000, 0x6000, 0xA000, 0xE000};
 constexpr int ScanLines = 400;
+constexpr int GlyphHeight = 16;  // the ROM font's, and the cell height a mode set gives
+constexpr uint16_t Columns = 80;
+constexpr uint16_t PageSize = 0x1000;  // bytes of text memory a page takes in mode 3
+constexpr int DisplayPages = 8;
 constexpr uint16_t ModeSetCursorShape = 0x0607;
 constexpr uint8_t KeepMemoryBit = 0x80;  // in AL of a mode set: do not clear text memory
 
@@ -50,20 +54,18 @@ void Machine::SetMode(uint8_t mode) {
   }
   for (int r = 0; r < CrtcRegisters; ++r) SetCrtcRegister((uint8_t)r, Mode3Crtc[r]);
   std::fill(plane2_.begin(), plane2_.end(), 0);
-  for (int c = 0; c < 256; ++c) std::memcpy(&plane2_[c * FontSlot], &RomFontBytes[c * 16], 16);
+  for (int c = 0; c < 256; ++c) {
+    std::memcpy(&plane2_[c * FontSlot], &RomFontBytes[c * GlyphHeight], GlyphHeight);
+  }
   bios_[BiosVideoMode] = mode;
-  bios_[BiosScreenColumns] = 80;
-  bios_[BiosScreenColumns + 1] = 0;
-  bios_[0x4C] = 0x00;  // page size 1000h
-  bios_[0x4D] = 0x10;
-  bios_[0x4E] = bios_[0x4F] = 0;  // page start
-  std::memset(&bios_[BiosCursorPositions], 0, 16);
-  bios_[0x62] = 0;     // display page
-  bios_[0x63] = 0xD4;  // CRT controller port 3D4h
-  bios_[0x64] = 0x03;
-  bios_[BiosScreenRowsLessOne] = 24;
-  bios_[BiosCharHeight] = 16;
-  bios_[BiosCharHeight + 1] = 0;
+  SetBiosWord(BiosScreenColumns, Columns);
+  SetBiosWord(BiosPageSize, PageSize);
+  SetBiosWord(BiosPageStart, 0);
+  std::memset(&bios_[BiosCursorPositions], 0, 2 * DisplayPages);
+  bios_[BiosActivePage] = 0;
+  SetBiosWord(BiosCrtcPort, CrtcIndex);
+  bios_[BiosScreenRowsLessOne] = ScanLines / GlyphHeight - 1;
+  SetBiosWord(BiosCharHeight, GlyphHeight);
   SetCursorRegisters(ModeSetCursorShape);
   SetCrtcRegister(CrtcCursorHigh, 0);
   SetCrtcRegister(CrtcCursorLow, 0);
@@ -73,10 +75,9 @@ void Machine::SetMode(uint8_t mode) {
 // The BIOS keeps the shape asked for and, for cells taller than 8 lines,
 // moves an 8-line shape down to the bottom of the cell.
 void Machine::SetCursorRegisters(uint16_t shape) {
-  bios_[BiosCursorShape] = (uint8_t)shape;
-  bios_[BiosCursorShape + 1] = (uint8_t)(shape >> 8);
+  SetBiosWord(BiosCursorShape, shape);
   uint8_t start = (uint8_t)(shape >> 8), end = (uint8_t)shape;
-  int height = bios_[BiosCharHeight] ? bios_[BiosCharHeight] : 16;
+  int height = bios_[BiosCharHeight] ? bios_[BiosCharHeight] : GlyphHeight;
   if (!(start & 0x20) && start <= 7 && end <= 7 && height > 8) {
     start = (uint8_t)(start + height - 9);
     end = (uint8_t)(end + height - 9);
@@ -86,11 +87,11 @@ void Machine::SetCursorRegisters(uint16_t shape) {
 }
 
 int Machine::cursorColumn() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % 80;
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % Columns;
 }
 
 int Machine::cursorRow() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / 80;
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / Columns;
 }
 
 bool Machine::cursorVisible() const {
@@ -111,8 +112,7 @@ void Machine::LoadFont(const uint8_t* table, int count, int first, int block, in
   SetCrtcRegister(CrtcMaxScanLine,
                   (uint8_t)((crtc_.reg(CrtcMaxScanLine) & 0xE0) | ((height - 1) & 0x1F)));
   bios_[BiosScreenRowsLessOne] = (uint8_t)(ScanLines / height - 1);
-  bios_[BiosCharHeight] = (uint8_t)height;
-  bios_[BiosCharHeight + 1] = 0;
+  SetBiosWord(BiosCharHeight, (uint16_t)height);
   SetCursorRegisters(biosWord(BiosCursorShape));
   Changed();
 }
@@ -129,30 +129,29 @@ void Machine::VideoInterrupt(Registers& r) {
       SetCursorRegisters(r.cx);
       break;
     case 0x02: {
-      int page = (r.bx >> 8) & 7;
-      bios_[BiosCursorPositions + 2 * page] = (uint8_t)r.dx;             // column
-      bios_[BiosCursorPositions + 2 * page + 1] = (uint8_t)(r.dx >> 8);  // row
-      if (page == bios_[0x62]) {
-        uint16_t at = (uint16_t)((r.dx >> 8) * 80 + (r.dx & 0xFF));
+      int page = (r.bx >> 8) & (DisplayPages - 1);
+      SetBiosWord((uint16_t)(BiosCursorPositions + 2 * page), r.dx);  // row high, column low
+      if (page == bios_[BiosActivePage]) {
+        uint16_t at = (uint16_t)((r.dx >> 8) * Columns + (r.dx & 0xFF));
         SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
         SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
       }
       break;
     }
     case 0x03: {
-      int page = (r.bx >> 8) & 7;
-      r.dx = (uint16_t)(bios_[BiosCursorPositions + 2 * page] |
-                        bios_[BiosCursorPositions + 2 * page + 1] << 8);
+      int page = (r.bx >> 8) & (DisplayPages - 1);
+      r.dx = biosWord((uint16_t)(BiosCursorPositions + 2 * page));
       r.cx = biosWord(BiosCursorShape);
       break;
     }
     case 0x05:
       if (al == 0) {
-        bios_[0x62] = 0;
-        bios_[0x4E] = bios_[0x4F] = 0;
-        SetCrtcRegister(0x0C, 0);  // start address
-        SetCrtcRegister(0x0D, 0);
-        uint16_t at = (uint16_t)(bios_[BiosCursorPositions + 1] * 80 + bios_[BiosCursorPositions]);
+        bios_[BiosActivePage] = 0;
+        SetBiosWord(BiosPageStart, 0);
+        SetCrtcRegister(CrtcStartHigh, 0);
+        SetCrtcRegister(CrtcStartLow, 0);
+        uint16_t at =
+            (uint16_t)(bios_[BiosCursorPositions + 1] * Columns + bios_[BiosCursorPositions]);
         SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
         SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
       }
@@ -164,8 +163,8 @@ void Machine::VideoInterrupt(Registers& r) {
       }
       break;
     case 0x0F:
-      r.ax = (uint16_t)(80 << 8 | bios_[BiosVideoMode]);
-      r.bx = (uint16_t)(bios_[0x62] << 8 | (r.bx & 0xFF));
+      r.ax = (uint16_t)(Columns << 8 | bios_[BiosVideoMode]);
+      r.bx = (uint16_t)(bios_[BiosActivePage] << 8 | (r.bx & 0xFF));
       break;
     case 0x11:
       if (al == 0x10 || al == 0x00) {
