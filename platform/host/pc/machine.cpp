@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/hardware.h"
+#include "platform/host/pc/not_emulated.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr int Plane2Size = 65536;
 constexpr uint16_t FirstDataSegment = 0x2000;  // where the program's own data is mapped
 constexpr uint16_t DataSegmentStep = 0x1000;
-constexpr uint8_t NoSuchPort = 0xFF;
 
 Machine* current = nullptr;
 
@@ -56,7 +56,7 @@ uint8_t Machine::ReadPort(uint16_t port) {
     case CrtcData:
       return crtc_.ReadCrtcData();
     default:
-      return NoSuchPort;
+      NotEmulated("a read of port", port);
   }
 }
 
@@ -78,7 +78,7 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
       if (crtc_.WriteCrtcData(value)) Changed();
       break;
     default:
-      break;
+      NotEmulated("a write to port", port);
   }
 }
 
@@ -95,8 +95,7 @@ void Machine::Interrupt(uint8_t vector, Registers& r) {
       KeyboardInterrupt(r);
       break;
     default:
-      std::fprintf(stderr, "quarven: INT %02Xh is not emulated\n", vector);
-      std::abort();
+      NotEmulated("INT", vector);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/pc/not_emulated.h"
 #include "platform/video_bios.h"
 
 bool Machine::PushKey(uint16_t key) {
@@ -58,6 +59,6 @@ void Machine::KeyboardInterrupt(Registers& r) {
       r.ax = (uint16_t)((r.ax & 0xFF00) | (PushKey(r.cx) ? 0 : 1));
       break;
     default:
-      break;
+      NotEmulated("INT 16h function", ah);
   }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/pc/not_emulated.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -123,6 +124,9 @@ void Machine::VideoInterrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8), al = (uint8_t)r.ax;
   switch (ah) {
     case 0x00:
+      if ((al & (uint8_t)~KeepMemoryBit) != ColourTextMode) {
+        NotEmulated("INT 10h function 00h for video mode", al);
+      }
       SetMode(al);
       break;
     case 0x01:
@@ -144,35 +148,34 @@ void Machine::VideoInterrupt(Registers& r) {
       r.cx = biosWord(BiosCursorShape);
       break;
     }
-    case 0x05:
-      if (al == 0) {
-        bios_[BiosActivePage] = 0;
-        SetBiosWord(BiosPageStart, 0);
-        SetCrtcRegister(CrtcStartHigh, 0);
-        SetCrtcRegister(CrtcStartLow, 0);
-        uint16_t at =
-            (uint16_t)(bios_[BiosCursorPositions + 1] * Columns + bios_[BiosCursorPositions]);
-        SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
-        SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
-      }
+    case 0x05: {
+      if (al != 0) NotEmulated("INT 10h function 05h for display page", al);
+      bios_[BiosActivePage] = 0;
+      SetBiosWord(BiosPageStart, 0);
+      SetCrtcRegister(CrtcStartHigh, 0);
+      SetCrtcRegister(CrtcStartLow, 0);
+      uint16_t at =
+          (uint16_t)(bios_[BiosCursorPositions + 1] * Columns + bios_[BiosCursorPositions]);
+      SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
+      SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
       break;
+    }
     case 0x0E:
-      if (al == 7) {
-        ++beeps_;
-        if (frontend_) frontend_->Beep(*this);
-      }
+      if (al != 7) NotEmulated("INT 10h function 0Eh for character", al);
+      ++beeps_;
+      if (frontend_) frontend_->Beep(*this);
       break;
     case 0x0F:
       r.ax = (uint16_t)(Columns << 8 | bios_[BiosVideoMode]);
       r.bx = (uint16_t)(bios_[BiosActivePage] << 8 | (r.bx & 0xFF));
       break;
-    case 0x11:
-      if (al == 0x10 || al == 0x00) {
-        const uint8_t* table = MemoryAt(r.es, r.bp, 1);
-        LoadFont(table, r.cx, r.dx, r.bx & 0xFF, r.bx >> 8);
-      }
+    case 0x11: {
+      if (al != 0x10 && al != 0x00) NotEmulated("INT 10h function 11h, subfunction", al);
+      const uint8_t* table = MemoryAt(r.es, r.bp, 1);
+      LoadFont(table, r.cx, r.dx, r.bx & 0xFF, r.bx >> 8);
       break;
+    }
     default:
-      break;
+      NotEmulated("INT 10h function", ah);
   }
 }

@@ -1,15 +1,11 @@
 // The system BIOS, INT 15h: the wait of AH=86h only, CX:DX microseconds on
-// the machine's clock. Any other function fails with carry set, AH=86h
-// ("not supported").
+// the machine's clock.
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/pc/not_emulated.h"
 
 void Machine::SystemInterrupt(Registers& r) {
-  if ((r.ax >> 8) != 0x86) {
-    r.flags |= CarryFlag;
-    r.ax = (uint16_t)(0x86 << 8 | (r.ax & 0xFF));
-    return;
-  }
+  if ((r.ax >> 8) != 0x86) NotEmulated("INT 15h function", r.ax >> 8);
   uint64_t us = (uint64_t)r.cx << 16 | r.dx;
   // The wait starts now; taking the time first also shows the frontend the
   // frame count as it stands.
