@@ -13,8 +13,7 @@ static constexpr uint8_t FadeEffect = 1;
 static constexpr uint8_t GlyphHeight = 16;
 static constexpr uint8_t NormalAttribute = 0x07;
 
-// The file the command line names, else QUARVEN.NFO of the current folder.
-static String FileToView() {
+String FileToView() {
   String name;
   name.length = SystemFileArgument(name.chars, sizeof name.chars);
   if (name.length == 0) name = MakeString("QUARVEN.NFO");

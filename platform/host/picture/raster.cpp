@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "platform/host/picture/cell_dots.h"
 #include "platform/host/picture/dac_colour.h"
 
 namespace {
 
 constexpr int GlyphSlot = 32;  // bytes per glyph in font memory
-constexpr int LineGraphicsFirst = 0xC0, LineGraphicsLast = 0xDF;
 constexpr uint8_t BlinkBit = 0x80;
 constexpr int CharacterBlinkFrames = 16;
 constexpr int CursorBlinkFrames = 8;
@@ -35,11 +35,7 @@ inline void DrawDots(uint8_t* out, uint8_t row, bool lineGraphics, uint8_t fg, u
   std::memcpy(&mask, Masks.masks[row], 8);
   uint64_t dots = (bg * EveryByte) ^ (mask & ((uint8_t)(fg ^ bg) * EveryByte));
   std::memcpy(out, &dots, 8);
-  out[8] = lineGraphics && (row & 1) ? fg : bg;
-}
-
-inline bool IsLineGraphics(uint8_t code) {
-  return code >= LineGraphicsFirst && code <= LineGraphicsLast;
+  out[8] = CellLineDots(row, lineGraphics) & 1 ? fg : bg;
 }
 
 }  // namespace

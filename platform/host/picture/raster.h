@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/host/pc/machine.h"
+#include "platform/host/picture/cell_dots.h"
 
 constexpr int PictureWidth = 720;
 constexpr int PictureHeight = 400;
-constexpr int CellWidth = 9;
 constexpr int TextColumns = 80;
 constexpr int TextColours = 16;
 

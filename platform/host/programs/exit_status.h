@@ -8,6 +8,9 @@ namespace ExitStatus {
 constexpr int NowhereToRun = 1;
 // A scripted run asked for a key after the last one given.
 constexpr int KeysRanOut = 2;
+// The viewers' command line was refused: an unknown option, or a FILE that
+// cannot be read.
+constexpr int CommandLine = 2;
 // The arguments were refused (sysexits' EX_USAGE).
 constexpr int Usage = 64;
 // An output file could not be made (sysexits' EX_CANTCREAT).

@@ -1,11 +1,11 @@
-// quarven: the viewer's whole run in the emulated PC on the real clock,
-// shown on the controlling terminal. Standard output carries only the
-// run-time error report; the exit code is the program's.
+// quarven [OPTIONS] [FILE]: the viewer's whole run in the emulated PC on the
+// real clock, shown on the controlling terminal; or, with --png, the whole
+// file as one picture. Standard output carries only the run-time error
+// report; the exit code is the program's.
 #include "platform/host/programs/terminal_start.h"
-#include "viewer/program_run.h"
+#include "platform/host/programs/viewer_main.h"
 
-int main() {
+int main(int argc, char** argv) {
   TerminalStart terminal;
-  HostRun run;
-  return RunOnFrontend("quarven", terminal, run, RunProgram);
+  return RunViewer({"quarven", true}, terminal, argc, argv);
 }

@@ -1,0 +1,109 @@
+#include "platform/host/programs/command_line.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/host/programs/exit_status.h"
+
+#ifndef QUARVEN_VERSION
+#error "QUARVEN_VERSION is set by the build from the project's version"
+#endif
+
+bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
+                            ViewerCommandLine& line, std::string& problem) {
+  line = ViewerCommandLine();
+  bool optionsEnded = false, haveFile = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (haveFile) {
+        problem = "one FILE at most, not also '" + arg + "'";
+        return false;
+      }
+      line.file = arg;
+      haveFile = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      if (line.action == ViewerCommandLine::Action::View)
+        line.action = ViewerCommandLine::Action::Help;
+    } else if (arg == "--version") {
+      if (line.action == ViewerCommandLine::Action::View) {
+        line.action = ViewerCommandLine::Action::Version;
+      }
+    } else if (program.offersPicture && (arg == "--png" || arg.rfind("--png=", 0) == 0)) {
+      if (arg == "--png") {
+        if (++i == argc) {
+          problem = "--png needs the name of the PNG file to write";
+          return false;
+        }
+        line.picture = argv[i];
+      } else {
+        line.picture = arg.substr(std::strlen("--png="));
+      }
+      if (line.picture.empty()) {
+        problem = "--png needs the name of the PNG file to write";
+        return false;
+      }
+    } else {
+      problem = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  // --help and --version win over the rest, as they do everywhere.
+  if (line.action == ViewerCommandLine::Action::View && !line.picture.empty()) {
+    line.action = ViewerCommandLine::Action::Picture;
+  }
+  return true;
+}
+
+void PrintUsage(const ViewerProgram& program, std::FILE* out) {
+  std::fprintf(out, "usage: %s [--help] [--version]%s [--] [FILE]\n", program.name,
+               program.offersPicture ? " [--png OUT.png]" : "");
+}
+
+void PrintHelp(const ViewerProgram& program, std::FILE* out) {
+  PrintUsage(program, out);
+  std::fprintf(out,
+               "Shows FILE (code page 437 text art, DOS line ends), else QUARVEN.NFO of the\n"
+               "current folder, %s.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help       this help, then exit\n"
+               "  --version        the version, then exit\n",
+               program.offersPicture ? "full screen in this terminal" : "in a window");
+  if (program.offersPicture) {
+    std::fprintf(out,
+                 "  --png OUT.png    write every line as one picture instead of showing it,\n"
+                 "                   a row of 720x16 dots a line; needs no terminal\n");
+  }
+  std::fprintf(out,
+               "  --               end of the options: the next argument is FILE\n"
+               "\n"
+               "Keys:\n"
+               "  Up, Down (Ctrl+A, Ctrl+B)      one line up, down\n"
+               "  PgUp, PgDn (Ctrl+D, Ctrl+C)    23 lines up, down\n"
+               "  Home, End (Ctrl+E, Ctrl+F)     first page, last page\n"
+               "  Esc                            fade out and quit\n"
+               "\n"
+               "Exit status:\n"
+               "  0    normal end (Esc), or --help, --version, a picture written\n"
+               "  %-4d no %s to run on\n"
+               "  %-4d the command line was refused, or FILE cannot be read\n",
+               ExitStatus::NowhereToRun, program.offersPicture ? "terminal" : "display",
+               ExitStatus::CommandLine);
+  if (program.offersPicture) {
+    std::fprintf(out, "  %-4d the picture could not be written\n", ExitStatus::CannotWrite);
+  }
+  std::fprintf(out,
+               "  %-4d ended by a break (Ctrl+Break, or a signal)\n"
+               "  other  a run-time error, reported on standard output\n",
+               BreakExitCode);
+}
+
+void PrintVersion(const ViewerProgram& program, std::FILE* out) {
+  std::fprintf(out, "%s %s\n", program.name, QUARVEN_VERSION);
+}

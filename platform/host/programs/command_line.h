@@ -1,0 +1,27 @@
+// The command line of the viewers, quarven and quarven-window:
+//   PROGRAM [OPTIONS] [FILE]
+// with --help, --version, --png OUT (where offered) and -- to end the options.
+#pragma once
+#include <cstdio>
+#include <string>
+
+struct ViewerProgram {
+  const char* name;    // "quarven", as messages begin
+  bool offersPicture;  // takes --png OUT
+};
+
+struct ViewerCommandLine {
+  enum class Action { View, Help, Version, Picture };
+  Action action = Action::View;
+  std::string file;     // empty: QUARVEN.NFO of the current folder
+  std::string picture;  // the PNG file for --png
+};
+
+// Parses argv; false with what is wrong in problem.
+bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
+                            ViewerCommandLine& line, std::string& problem);
+
+// The usage line alone, or the whole help: options, keys, exit status.
+void PrintUsage(const ViewerProgram& program, std::FILE* out);
+void PrintHelp(const ViewerProgram& program, std::FILE* out);
+void PrintVersion(const ViewerProgram& program, std::FILE* out);

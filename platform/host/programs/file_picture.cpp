@@ -1,0 +1,65 @@
+#include "platform/host/programs/file_picture.h"
+
+#include "font/font_table.h"
+#include "platform/console.h"
+#include "platform/host/pc/machine.h"
+#include "platform/host/picture/dac_colour.h"
+#include "platform/host/picture/text_lines_png.h"
+#include "platform/run_time.h"
+#include "viewer/line_table.h"
+#include "viewer/pager.h"
+#include "viewer/program_run.h"
+
+namespace {
+
+constexpr int WrittenCode = 0;
+
+// The procedure run on the emulated PC takes no arguments.
+const std::string* picturePath = nullptr;
+std::string* pictureError = nullptr;
+
+uint32_t TextColour(const Machine& machine, int colour) {
+  return DacRgb(machine.dac() + 3 * AttributePalette[colour]);
+}
+
+bool DrawLoadedLines() {
+  const Machine& machine = CurrentMachine();
+  TextLinesPng png;
+  // A picture holds at least one row: a file without lines gives one blank one.
+  int rows = TotalLines > 0 ? TotalLines : 1;
+  if (!png.Begin(*picturePath, rows, FontTable.bytes, TextColour(machine, (PageAttribute >> 4) & 7),
+                 TextColour(machine, PageAttribute & 15), *pictureError)) {
+    return false;
+  }
+  StoredLine line;
+  line.length = 0;
+  for (int16_t n = 1; n <= rows; ++n) {
+    if (n <= TotalLines) GetStoredLine(n, line);
+    if (!png.AddLine(line.chars, line.length, *pictureError)) return false;
+  }
+  return png.Finish(*pictureError);
+}
+
+void LoadAndDraw() {
+  StartRunTime();
+  StartConsole();
+  LoadLines(FileToView());
+  bool written = DrawLoadedLines();
+  FreeLines();
+  EndProgram(written ? WrittenCode : 1);
+}
+
+}  // namespace
+
+int WriteFilePicture(const std::string& path, HostRun& run, std::string& error) {
+  Clock clock(false);
+  Machine machine(clock);
+  SetCurrentMachine(&machine);
+  picturePath = &path;
+  pictureError = &error;
+  error.clear();
+  int code = RunOnHost(run, LoadAndDraw);
+  SetCurrentMachine(nullptr);
+  if (!error.empty()) return -1;
+  return code;
+}
