@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "platform/host/frontends/terminal/terminal_picture.h"
-#include "platform/host/pc/clock.h"
 
 namespace {
 
-constexpr uint64_t NsPerMs = 1000000;
 constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
 }  // namespace
@@ -70,31 +68,6 @@ void TerminalDisplay::Present(Machine& machine, bool evenIfUnchanged) {
 // shows what was drawn since.
 void TerminalDisplay::Waiting(Machine& machine) { Present(machine, false); }
 
-bool TerminalDisplay::Push(Machine& machine) {
-  bool any = !keys_.empty();
-  for (uint16_t key : keys_) machine.PushKey(key);  // a full buffer drops keys, as the BIOS does
-  keys_.clear();
-  return any;
-}
-
-bool TerminalDisplay::TakeInput(Machine& machine, const std::string& bytes) {
-  for (char byte : bytes) decoder_.Feed((uint8_t)byte, keys_);
-  if (decoder_.pending()) heldSinceNs_ = MonotonicNs();
-  return Push(machine);
-}
-
-int TerminalDisplay::HeldWaitMs() const {
-  if (!decoder_.pending()) return -1;
-  uint64_t waited = (MonotonicNs() - heldSinceNs_) / NsPerMs;
-  return waited >= (uint64_t)KeyDecoder::EscapeWaitMs ? 0 : KeyDecoder::EscapeWaitMs - (int)waited;
-}
-
-bool TerminalDisplay::ExpireHeldKeys(Machine& machine) {
-  if (HeldWaitMs() != 0) return false;
-  decoder_.Expire(keys_);
-  return Push(machine);
-}
-
 void TerminalDisplay::NeedKey(Machine& machine) {
   Present(machine, false);
   for (;;) {
@@ -103,12 +76,12 @@ void TerminalDisplay::NeedKey(Machine& machine) {
       return;
     }
     std::string bytes;
-    switch (tty_.Read(bytes, HeldWaitMs())) {
+    switch (tty_.Read(bytes, input_.HeldWaitMs())) {
       case TerminalTty::Event::Input:
-        if (TakeInput(machine, bytes)) return;
+        if (input_.Take(machine, bytes)) return;
         break;
       case TerminalTty::Event::Timeout:
-        if (ExpireHeldKeys(machine)) return;
+        if (input_.ExpireHeld(machine)) return;
         break;
       case TerminalTty::Event::Signal:
         // A break is taken by the machine once we return; a resize redraws.
@@ -117,6 +90,8 @@ void TerminalDisplay::NeedKey(Machine& machine) {
       case TerminalTty::Event::Closed:
         closed_ = true;
         break;
+      case TerminalTty::Event::Writable:  // not asked for
+        break;
     }
   }
 }
@@ -124,20 +99,16 @@ void TerminalDisplay::NeedKey(Machine& machine) {
 void TerminalDisplay::PollKeys(Machine& machine) {
   std::string bytes;
   TerminalTty::Event event = tty_.Read(bytes, 0);
-  if (event == TerminalTty::Event::Input) TakeInput(machine, bytes);
+  if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
   if (event == TerminalTty::Event::Closed) {
     closed_ = true;
     machine.RequestBreak();
   }
-  ExpireHeldKeys(machine);
+  input_.ExpireHeld(machine);
 }
 
 void TerminalDisplay::Beep(Machine&) {
-  uint64_t now = MonotonicNs();
-  if (beeped_ && now - lastBeepNs_ < (uint64_t)BeepSpacingMs * NsPerMs) return;
-  beeped_ = true;
-  lastBeepNs_ = now;
-  Send("\a");
+  if (bell_.Due()) Send("\a");
 }
 
 void TerminalDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/pc/machine.h"
-#include "platform/host/frontends/terminal/terminal_keys.h"
+#include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
+#include "platform/host/pc/machine.h"
 
 // Colour depth and erase behaviour from the environment (COLORTERM, TERM).
 ColourDepth ColourDepthFromEnvironment();
@@ -16,8 +16,6 @@ bool BackgroundEraseFromEnvironment();
 
 class TerminalDisplay : public Frontend {
  public:
-  static constexpr int BeepSpacingMs = 250;
-
   TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase);
 
   void Waiting(Machine& machine) override;
@@ -34,23 +32,16 @@ class TerminalDisplay : public Frontend {
  private:
   void Present(Machine& machine, bool evenIfUnchanged);
   void CheckSize();
-  bool TakeInput(Machine& machine, const std::string& bytes);
-  bool ExpireHeldKeys(Machine& machine);
-  bool Push(Machine& machine);
   void Send(const std::string& bytes);
-  int HeldWaitMs() const;
 
   TerminalTty& tty_;
   TerminalPresenter presenter_;
-  KeyDecoder decoder_;
+  TerminalInput input_;
+  BellSpacing bell_;
   TerminalPicture picture_;
-  std::vector<uint16_t> keys_;
   std::string out_;
   bool sizeKnown_ = false, fits_ = true;
   bool closed_ = false;
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
-  uint64_t heldSinceNs_ = 0;
-  uint64_t lastBeepNs_ = 0;
-  bool beeped_ = false;
 };

@@ -46,6 +46,8 @@ void Wake() {
 }
 
 void EmergencyRestore() {
+  int flags = fcntl(ttyFd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
   WriteAll(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
   tcsetattr(ttyFd, TCSANOW, &found);
 }
@@ -173,7 +175,26 @@ void TerminalTty::Restore() {
   breakAction = nullptr;
 }
 
+void TerminalTty::SetBlocking(bool blocking) {
+  if (nonBlocking_ == !blocking) return;
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0) return;
+  fcntl(fd_, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+  nonBlocking_ = !blocking;
+}
+
+long TerminalTty::WriteSome(const char* bytes, size_t count) {
+  SetBlocking(false);
+  for (;;) {
+    ssize_t n = write(fd_, bytes, count);
+    if (n >= 0) return n == 0 && count > 0 ? -1 : (long)n;
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+  }
+}
+
 bool TerminalTty::Write(const std::string& bytes) {
+  SetBlocking(true);
   const char* p = bytes.data();
   size_t count = bytes.size();
   while (count > 0) {
@@ -186,8 +207,8 @@ bool TerminalTty::Write(const std::string& bytes) {
   return true;
 }
 
-TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs) {
-  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orWritable) {
+  pollfd fds[2] = {{fd_, (short)(POLLIN | (orWritable ? POLLOUT : 0)), 0}, {wakeRead, POLLIN, 0}};
   int ready = poll(fds, wakeRead >= 0 ? 2 : 1, timeoutMs);
   if (ready < 0) return errno == EINTR ? Event::Signal : Event::Closed;
   if (ready == 0) return Event::Timeout;
@@ -207,6 +228,7 @@ TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Event::Signal;
     return Event::Closed;
   }
+  if (fds[0].revents & POLLOUT) return Event::Writable;
   return Event::Closed;  // hung up or in error
 }
 
@@ -215,6 +237,16 @@ bool TerminalTty::Size(int& columns, int& rows) const {
   if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
   columns = size.ws_col;
   rows = size.ws_row;
+  return true;
+}
+
+bool TerminalTty::PixelSize(int& width, int& height) const {
+  winsize size;
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) {
+    return false;
+  }
+  width = size.ws_xpixel;
+  height = size.ws_ypixel;
   return true;
 }
 

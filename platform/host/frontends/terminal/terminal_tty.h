@@ -2,11 +2,12 @@
 // input that signals can interrupt, and the terminal handed back as it was
 // found on every end, signals and crashes included.
 #pragma once
+#include <cstddef>
 #include <string>
 
 class TerminalTty {
  public:
-  enum class Event { Input, Timeout, Signal, Closed };
+  enum class Event { Input, Timeout, Signal, Closed, Writable };
 
   TerminalTty() = default;
   TerminalTty(const TerminalTty&) = delete;
@@ -25,20 +26,31 @@ class TerminalTty {
 
   // Writes all of bytes; false once the terminal is gone.
   bool Write(const std::string& bytes);
+  // Writes what the terminal takes now, without waiting: the count written
+  // (0 when it takes nothing), -1 once the terminal is gone.
+  long WriteSome(const char* bytes, size_t count);
   // Waits up to timeoutMs (-1: no limit) for input and appends what came.
   // Signal: a signal came first (a break, a resize or a continue).
-  Event Read(std::string& bytes, int timeoutMs);
+  // With orWritable, also ends when the terminal would take more output
+  // (Writable), input going first.
+  Event Read(std::string& bytes, int timeoutMs, bool orWritable = false);
   bool Size(int& columns, int& rows) const;
+  // The text area in pixels, where the terminal tells the kernel.
+  bool PixelSize(int& width, int& height) const;
   // The terminal was resized or the process continued since the last call.
   bool TakeResize();
   // fd is this terminal too (so what goes to it lands on the picture).
   bool IsSameTerminal(int fd) const;
 
-  // What a signal or crash writes before the mode goes back: colours reset,
-  // scrolling over the whole screen, the cursor shown, a new line.
-  static constexpr char EmergencyReset[] = "\x1b[0m\x1b[r\x1b[?25h\r\n";
+  // What a signal or crash writes before the mode goes back: the end of a
+  // picture the terminal may be taking, colours reset, scrolling over the
+  // whole screen, the cursor shown, a new line.
+  static constexpr char EmergencyReset[] = "\x1b\\\x1b[0m\x1b[r\x1b[?25h\r\n";
 
  private:
+  void SetBlocking(bool blocking);
+
   int fd_ = -1;
   bool started_ = false;
+  bool nonBlocking_ = false;
 };
