@@ -48,6 +48,8 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
         problem = "--png needs the name of the PNG file to write";
         return false;
       }
+    } else if (program.offersPixels && arg == "--pixels") {
+      line.pixels = true;
     } else {
       problem = "unknown option '" + arg + "'";
       return false;
@@ -61,8 +63,9 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
 }
 
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
-  std::fprintf(out, "usage: %s [--help] [--version]%s [--] [FILE]\n", program.name,
-               program.offersPicture ? " [--png OUT.png]" : "");
+  std::fprintf(out, "usage: %s [--help] [--version]%s%s [--] [FILE]\n", program.name,
+               program.offersPicture ? " [--png OUT.png]" : "",
+               program.offersPixels ? " [--pixels]" : "");
 }
 
 void PrintHelp(const ViewerProgram& program, std::FILE* out) {
@@ -79,6 +82,11 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
     std::fprintf(out,
                  "  --png OUT.png    write every line as one picture instead of showing it,\n"
                  "                   a row of 720x16 dots a line; needs no terminal\n");
+  }
+  if (program.offersPixels) {
+    std::fprintf(out,
+                 "  --pixels         show the adapter's picture as sixel images, where the\n"
+                 "                   terminal draws them; else the text display and a note\n");
   }
   std::fprintf(out,
                "  --               end of the options: the next argument is FILE\n"

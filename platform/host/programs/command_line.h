@@ -1,6 +1,7 @@
 // The command line of the viewers, quarven and quarven-window:
 //   PROGRAM [OPTIONS] [FILE]
-// with --help, --version, --png OUT (where offered) and -- to end the options.
+// with --help, --version, --png OUT and --pixels (where offered) and -- to
+// end the options.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 struct ViewerProgram {
   const char* name;    // "quarven", as messages begin
   bool offersPicture;  // takes --png OUT
+  bool offersPixels;   // takes --pixels: the picture as sixel images in the terminal
 };
 
 struct ViewerCommandLine {
@@ -15,6 +17,7 @@ struct ViewerCommandLine {
   Action action = Action::View;
   std::string file;     // empty: QUARVEN.NFO of the current folder
   std::string picture;  // the PNG file for --png
+  bool pixels = false;
 };
 
 // Parses argv; false with what is wrong in problem.

@@ -26,9 +26,9 @@
 namespace {
 
 #ifdef QUARVEN_WITH_WINDOW
-constexpr char WindowOption[] = " [--window]";
+constexpr char WindowOption[] = " [--window | --pixels]";
 #else
-constexpr char WindowOption[] = "";
+constexpr char WindowOption[] = " [--pixels]";
 #endif
 
 constexpr int Columns = 80;
@@ -220,10 +220,17 @@ void RunDemo() {
 
 int main(int argc, char** argv) {
   [[maybe_unused]] bool inWindow = false;
+  bool pixels = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--window" && *WindowOption) {
+#ifdef QUARVEN_WITH_WINDOW
+    if (arg == "--window") {
       inWindow = true;
+      continue;
+    }
+#endif
+    if (arg == "--pixels") {
+      pixels = true;
       continue;
     }
     Usage("unexpected argument '" + arg + "'");
@@ -237,5 +244,6 @@ int main(int argc, char** argv) {
   }
 #endif
   TerminalStart terminal;
+  if (pixels) terminal.ShowPixels("quarven-effects");
   return RunOnFrontend("quarven-effects", terminal, run, RunDemo);
 }

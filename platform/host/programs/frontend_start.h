@@ -13,6 +13,9 @@ class FrontendStart {
   // Opens what the front-end shows on; false with the reason when there is none.
   virtual bool Open(std::string& problem) = 0;
   virtual Frontend& frontend() = 0;
+  // The adapter's picture as sixel images where the terminal shows them;
+  // false where the front-end has no such display.
+  virtual bool ShowPixels(const char* /*programName*/) { return false; }
   // The real clock, or the virtual one of a scripted run.
   virtual bool realClock() const { return true; }
   // Just before the run, with the machine made current.

@@ -1,5 +1,6 @@
 // quarven [OPTIONS] [FILE]: the viewer's whole run in the emulated PC on the
-// real clock, shown on the controlling terminal; or, with --png, the whole
+// real clock, shown on the controlling terminal (with --pixels as the
+// adapter's picture in sixel images); or, with --png, the whole
 // file as one picture. Standard output carries only the run-time error
 // report; the exit code is the program's.
 #include "platform/host/programs/terminal_start.h"
@@ -7,5 +8,5 @@
 
 int main(int argc, char** argv) {
   TerminalStart terminal;
-  return RunViewer({"quarven", true}, terminal, argc, argv);
+  return RunViewer({"quarven", true, true}, terminal, argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "platform/host/programs/terminal_start.h"
 
+#include <cstdio>
+
 namespace {
 
 Machine* running = nullptr;
@@ -24,9 +26,21 @@ void TerminalStart::Begin(Machine& machine, HostRun& run) {
   reportOnTerminal_ = tty_.IsSameTerminal(1);
   run.echoStandardOutput = !reportOnTerminal_;
   tty_.Start(RequestBreak);
+  if (pixelsFor_) {
+    pictures_ = OpenSixelDisplay(tty_, ColourDepthFromEnvironment(), noPictures_);
+    if (pictures_) machine.SetFrontend(pictures_.get());
+  }
 }
 
 void TerminalStart::End(Machine& machine, HostRun& run) {
-  display_->Finish(machine, run.exitCode, reportOnTerminal_ ? run.standardOutput : std::string());
+  std::string report = reportOnTerminal_ ? run.standardOutput : std::string();
+  if (pictures_) {
+    pictures_->Finish(machine, run.exitCode, report);
+  } else {
+    display_->Finish(machine, run.exitCode, report);
+  }
+  if (!noPictures_.empty()) {
+    std::fprintf(stderr, "%s: %s; showed text instead\n", pixelsFor_, noPictures_.c_str());
+  }
   running = nullptr;
 }

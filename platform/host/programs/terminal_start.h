@@ -2,15 +2,24 @@
 #pragma once
 #include <memory>
 
+#include "platform/host/frontends/sixel/sixel_display.h"
 #include "platform/host/frontends/terminal/terminal_display.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/programs/frontend_start.h"
 
 class TerminalStart : public FrontendStart {
  public:
+  // The adapter's picture as sixel images where the terminal shows them;
+  // where it does not, programName says why after the run.
+  bool ShowPixels(const char* programName) override {
+    pixelsFor_ = programName;
+    return true;
+  }
+
   bool Open(std::string& problem) override;
   Frontend& frontend() override { return *display_; }
-  // Raw mode and the signal handlers; the program's standard output goes
+  // Raw mode and the signal handlers, then the pictures' display if asked
+  // for and the terminal shows them; the program's standard output goes
   // out at once unless it is this terminal.
   void Begin(Machine& machine, HostRun& run) override;
   // The terminal handed back, with the standard output written at the end
@@ -21,5 +30,8 @@ class TerminalStart : public FrontendStart {
  private:
   TerminalTty tty_;
   std::unique_ptr<TerminalDisplay> display_;
+  const char* pixelsFor_ = nullptr;
+  std::unique_ptr<SixelDisplay> pictures_;
+  std::string noPictures_;  // why the text display stands in
   bool reportOnTerminal_ = false;
 };

@@ -92,6 +92,7 @@ int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char
   const std::string file = line.file.empty() ? DefaultFile : line.file;
   if (line.action == ViewerCommandLine::Action::Picture) return WritePicture(program, line, file);
 
+  if (line.pixels) start.ShowPixels(program.name);
   HostRun run;
   run.fileArgument = line.file;
   int code = RunOnFrontend(program.name, start, run, RunProgram);

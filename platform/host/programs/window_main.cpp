@@ -5,5 +5,5 @@
 
 int main(int argc, char** argv) {
   WindowStart window("QUARVEN");
-  return RunViewer({"quarven-window", false}, window, argc, argv);
+  return RunViewer({"quarven-window", false, false}, window, argc, argv);
 }

@@ -1,0 +1,268 @@
+#include "platform/host/frontends/sixel/sixel_display.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+constexpr char HideCursor[] = "\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h";
+// Sixel display mode: every image starts at the screen's top-left corner
+// and the screen never scrolls for it, so the bottom row can hold pixels.
+constexpr char DisplayModeOn[] = "\x1b[?80h";
+constexpr char DisplayModeOff[] = "\x1b[?80l";
+constexpr char ImageEnd[] = "\x1b\\";
+constexpr int DisplayModeReset = 2, DisplayModeFixedReset = 4;
+constexpr int ResizeAnswerWaitMs = 300;
+
+std::string Background(uint32_t rgb, ColourDepth depth) {
+  uint8_t r = (uint8_t)(rgb >> 16), g = (uint8_t)(rgb >> 8), b = (uint8_t)rgb;
+  if (depth == ColourDepth::TrueColour) {
+    return "\x1b[48;2;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
+           "m";
+  }
+  return "\x1b[48;5;" + std::to_string(Nearest256(r, g, b)) + "m";
+}
+
+}  // namespace
+
+SixelPlacement PlacePicture(int width, int height) {
+  SixelPlacement at;
+  at.width = width;
+  at.height = height;
+  int across = width / PictureWidth, down = height / PictureHeight;
+  at.scale = across < down ? across : down;
+  if (at.scale < 0) at.scale = 0;
+  at.left = (width - PictureWidth * at.scale) / 2;
+  at.top = (height - PictureHeight * at.scale) / 2;
+  return at;
+}
+
+SixelDisplay::SixelDisplay(TerminalTty& tty, const SixelTerminal& terminal, ColourDepth depth,
+                           const std::string& typed)
+    : tty_(tty),
+      terminal_(terminal),
+      depth_(depth),
+      typed_(typed),
+      shownDots_((size_t)PictureWidth * PictureHeight) {}
+
+void SixelDisplay::SendNow(const std::string& bytes) {
+  if (closed_ || bytes.empty()) return;
+  if (!tty_.Write(bytes)) closed_ = true;
+  sent_ += bytes.size();
+}
+
+bool SixelDisplay::SizeInPixels(int& width, int& height) {
+  int columns = 0, rows = 0;
+  bool cells = tty_.Size(columns, rows);
+  if (cells && terminal_.cellWidth > 0 && terminal_.cellHeight > 0) {
+    width = columns * terminal_.cellWidth;
+    height = rows * terminal_.cellHeight;
+  } else if (terminal_.windowWidth > 0 && terminal_.windowHeight > 0) {
+    width = terminal_.windowWidth;
+    height = terminal_.windowHeight;
+  } else if (!tty_.PixelSize(width, height)) {
+    return false;
+  }
+  // Beyond its largest image the terminal shows nothing of ours.
+  if (terminal_.largestWidth > 0 && terminal_.largestWidth < width) width = terminal_.largestWidth;
+  if (terminal_.largestHeight > 0 && terminal_.largestHeight < height) {
+    height = terminal_.largestHeight;
+  }
+  return true;
+}
+
+// The cut: the image in flight ends at its next row, so that the terminal
+// leaves sixel data at once; what it shows is then unknown.
+void SixelDisplay::EndImageEarly() {
+  if (written_ < out_.size()) {
+    size_t end = out_.size();
+    if (written_ <= imageStart_) {
+      end = imageStart_;
+    } else if (written_ < imageEnd_) {
+      size_t row = out_.find('-', written_);
+      end = row != std::string::npos && row < imageEnd_ ? row + 1 : imageEnd_;
+    }
+    std::string rest = out_.substr(written_, end - written_);
+    if (written_ > imageStart_ && written_ < imageEnd_ && end < imageEnd_) rest += ImageEnd;
+    SendNow(rest);
+    shownValid_ = false;
+  }
+  out_.clear();
+  written_ = imageStart_ = imageEnd_ = 0;
+}
+
+void SixelDisplay::CheckSize(Machine& machine) {
+  bool resized = tty_.TakeResize();
+  if (sizeKnown_ && !resized) return;
+  if (sizeKnown_) {
+    // The cells may have changed with the window: ask again.
+    EndImageEarly();
+    AskTerminal(tty_, SizeQuestions, ResizeAnswerWaitMs, terminal_, typed_);
+  }
+  sizeKnown_ = true;
+  int width = 0, height = 0;
+  bool known = SizeInPixels(width, height);
+  at_ = PlacePicture(known ? width : 0, known ? height : 0);
+  fits_ = at_.scale > 0;
+  shownValid_ = false;
+  composedChanges_ = machine.changes();
+  if (!fits_) {
+    SendNow(std::string(ClearAll) + HideCursor + "Make the terminal at least " +
+            std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) +
+            " pixels to see the viewer (it is now " + std::to_string(width) + "x" +
+            std::to_string(height) + ").");
+  }
+}
+
+// The newest picture into out_, only what differs from what the terminal
+// will show; false when nothing does.
+bool SixelDisplay::Compose(Machine& machine) {
+  if (shownValid_ && machine.changes() == composedChanges_) return false;
+  composedChanges_ = machine.changes();
+  raster_.Draw(machine, SteadyPhase);
+  SixelPicture now{raster_.dots(), raster_.colours()};
+  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
+                 at_.height > PictureHeight * at_.scale;
+  if (shownValid_ && margins && now.colours[OverscanColour] != shownColours_[OverscanColour]) {
+    shownValid_ = false;
+  }
+  out_.clear();
+  written_ = 0;
+  if (!shownValid_) {
+    // Beyond the images (a terminal smaller in its largest image than in
+    // its window) lies the border colour too.
+    out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
+           Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
+    imageStart_ = out_.size();
+    AppendSixelImage(now, nullptr, at_, out_);
+  } else {
+    SixelPicture shown{shownDots_.data(), shownColours_};
+    imageStart_ = 0;
+    AppendSixelImage(now, &shown, at_, out_);
+  }
+  imageEnd_ = out_.size();
+  std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
+  std::memcpy(shownColours_, now.colours, sizeof shownColours_);
+  shownValid_ = true;
+  return !out_.empty();
+}
+
+// Writes what the terminal takes now; once it has taken everything, the
+// newest picture follows.
+void SixelDisplay::Pump(Machine& machine) {
+  if (!typed_.empty()) {
+    input_.Take(machine, typed_);
+    typed_.clear();
+  }
+  CheckSize(machine);
+  while (!closed_ && fits_) {
+    if (written_ < out_.size()) {
+      long n = tty_.WriteSome(out_.data() + written_, out_.size() - written_);
+      if (n < 0) {
+        closed_ = true;
+        return;
+      }
+      written_ += (size_t)n;
+      sent_ += (uint64_t)n;
+      if (written_ < out_.size()) return;
+    }
+    if (!Compose(machine)) return;
+  }
+}
+
+void SixelDisplay::Waiting(Machine& machine) { Pump(machine); }
+
+void SixelDisplay::NeedKey(Machine& machine) {
+  Pump(machine);
+  for (;;) {
+    if (closed_) {
+      machine.RequestBreak();
+      return;
+    }
+    bool busy = written_ < out_.size();
+    std::string bytes;
+    switch (tty_.Read(bytes, input_.HeldWaitMs(), busy)) {
+      case TerminalTty::Event::Input:
+        if (input_.Take(machine, bytes)) return;
+        break;
+      case TerminalTty::Event::Timeout:
+        if (input_.ExpireHeld(machine)) return;
+        break;
+      case TerminalTty::Event::Signal:
+        // A break is taken by the machine once we return; a resize redraws.
+        Pump(machine);
+        return;
+      case TerminalTty::Event::Closed:
+        closed_ = true;
+        break;
+      case TerminalTty::Event::Writable:
+        Pump(machine);
+        break;
+    }
+  }
+}
+
+void SixelDisplay::PollKeys(Machine& machine) {
+  std::string bytes;
+  TerminalTty::Event event = tty_.Read(bytes, 0);
+  if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
+  if (event == TerminalTty::Event::Closed) {
+    closed_ = true;
+    machine.RequestBreak();
+  }
+  input_.ExpireHeld(machine);
+  Pump(machine);
+}
+
+void SixelDisplay::Beep(Machine&) {
+  if (!bell_.Due()) return;
+  if (written_ < out_.size()) {
+    out_ += "\a";  // after the image in flight, never inside it
+  } else {
+    SendNow("\a");
+  }
+}
+
+void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
+  std::string out;
+  if (exitCode == 0) {
+    EndImageEarly();
+    out = std::string(ClearAll) + ShowCursor;
+  } else {
+    SendNow(out_.substr(written_));
+    out_.clear();
+    written_ = 0;
+    CheckSize(machine);
+    if (fits_) {
+      Compose(machine);
+      out = out_;
+      out_.clear();
+      int columns = 0, rows = 0;
+      if (!tty_.Size(columns, rows)) rows = 1;
+      out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + ShowCursor;
+    } else {
+      out = std::string(ClearAll) + ShowCursor;
+    }
+  }
+  if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
+    out += DisplayModeOff;
+  }
+  // Only the report's text and its line end: it is ours, but goes out as plain text all the same.
+  for (char c : report) {
+    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out.push_back(c);
+  }
+  SendNow(out);
+  tty_.Restore();
+}
+
+std::unique_ptr<SixelDisplay> OpenSixelDisplay(TerminalTty& tty, ColourDepth depth,
+                                               std::string& problem) {
+  SixelTerminal terminal;
+  std::string typed;
+  AskTerminal(tty, SixelQuestions, SixelDisplay::AnswerWaitMs, terminal, typed);
+  int width = 0, height = 0;
+  problem = SixelProblem(terminal, tty.PixelSize(width, height));
+  if (!problem.empty()) return nullptr;
+  return std::make_unique<SixelDisplay>(tty, terminal, depth, typed);
+}
