@@ -13,7 +13,7 @@ class Pane:
     a program and records its pid, its status and the terminal modes around it."""
 
     def __init__(self, folder, program, columns=80, rows=25, env=None, stdout_to_terminal=False,
-                 timeout=15.0):
+                 timeout=15.0, args=()):
         self.folder = folder
         self.timeout = timeout
         self.socket = "quarven-test-%d-%d" % (os.getpid(), random.randrange(1 << 30))
@@ -23,11 +23,12 @@ class Pane:
             f.write(
                 "cd %s\n"
                 "stty -g >before\n"
-                "sh -c 'echo $$ >pid; exec \"$0\"' %s%s\n"
+                "sh -c 'echo $$ >pid; exec \"$0\" \"$@\"' %s%s\n"
                 "status=$?\n"
                 "stty -g >after\n"
                 "echo $status >status.new; mv status.new status\n"
-                "exec sleep 600\n" % (shlex.quote(folder), shlex.quote(program), output)
+                "exec sleep 600\n" % (shlex.quote(folder),
+                                      " ".join(shlex.quote(a) for a in (program, *args)), output)
             )
         flat = []
         for name, value in (env or {}).items():

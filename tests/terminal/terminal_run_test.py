@@ -38,6 +38,29 @@ class TerminalRun(unittest.TestCase):
             pane.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    def test_a_file_named_in_another_folder(self):
+        # The pane's own folder holds a QUARVEN.NFO that must not be shown.
+        other = tempfile.mkdtemp(dir=self.folder)
+        # name, content, the row that shows the last line after End, the note after
+        cases = [
+            ("short.nfo", numbered(3), 4, 3, ""),
+            ("long.nfo", numbered(10001), 24, 10000,
+             "quarven: %s: only the first 10000 lines were read: the viewer holds no more\n"),
+        ]
+        for name, content, last_row, last, note in cases:
+            with self.subTest(name):
+                path = os.path.join(other, name)
+                with open(path, "wb") as f:
+                    f.write(content)
+                pane = self.start(b"NOT THIS ONE\r\n", args=[path])
+                pane.wait_row(2, "LINE 1 ╔═╗")
+                pane.keys("End")
+                pane.wait_row(last_row, "LINE %d ╔═╗" % last)
+                pane.keys("Escape")
+                self.assertEqual(pane.wait_status(), 0)
+                self.assertEqual(pane.file("stderr").decode(), note % path if note else "")
+                self.assert_handed_back(pane)
+
     def start(self, nfo, **options):
         """quarven in a pane of its own, in a folder of its own holding nfo as
         QUARVEN.NFO (bytes), or a link to it (str)."""
