@@ -31,7 +31,10 @@ class Pane:
                                       " ".join(shlex.quote(a) for a in (program, *args)), output)
             )
         flat = []
-        for name, value in (env or {}).items():
+        # A UTF-8 locale unless the test says otherwise: the viewer's output
+        # follows the locale's character set.
+        env = {"LANG": "C.UTF-8", "LC_ALL": "", "LC_CTYPE": "", **(env or {})}
+        for name, value in env.items():
             flat += ["-e", "%s=%s" % (name, value)]
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t", *flat,
                   "sh " + shlex.quote(script))

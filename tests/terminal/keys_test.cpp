@@ -37,6 +37,13 @@ TEST(Keys, TerminalSequencesBecomePcKeys) {
       {"F1", "\x1bOP\x1b[11~\x1b[[A", {PcKey::F1, PcKey::F1, PcKey::F1}},
       {"F12", "\x1b[24~", {0x8600}},
       {"unknown sequences vanish", "\x1b[200~\x1b[99z\x1bOz", {}},
+      // A number that overflows, or one too large, is no key and no wrap-around.
+      {"huge parameter", "\x1b[4294967302~\x1b[B", {PcKey::Down}},
+      {"parameter past the bound", "\x1b[10006~\x1b[9999~x", {0x2D78}},
+      {"malformed parameters", "\x1b[6:2~\x1b[<6~\x1b[6 ~\x1b[6=~", {}},
+      // An overlong sequence goes whole, to its final byte; nothing of it is typed.
+      {"overlong sequence", "\x1b[" + std::string(40, '1') + "6~x", {0x2D78}},
+      {"overlong sequence cut by a control", "\x1b[" + std::string(20, '5') + "\r", {PcKey::Enter}},
       {"lone Esc", "\x1b", {PcKey::Esc}},
       {"Esc Esc", "\x1b\x1b", {PcKey::Esc, PcKey::Esc}},
       {"Esc then a letter", "\x1bx", {PcKey::Esc, 0x2D78}},

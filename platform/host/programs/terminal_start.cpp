@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/host/frontends/terminal/terminal_caps.h"
+#include "platform/host/frontends/terminal/terminal_charset.h"
+
 namespace {
 
 Machine* running = nullptr;
@@ -16,8 +19,14 @@ void RequestBreak() {
 
 bool TerminalStart::Open(std::string& problem) {
   if (!tty_.Open(problem)) return false;
+  // A terminal that cannot place the cursor is refused before anything is
+  // written to it.
+  TerminalCaps caps = ReadTerminalCaps(nullptr, tty_.fd());
+  problem = TerminalRefusal(caps);
+  if (!problem.empty()) return false;
   display_ = std::make_unique<TerminalDisplay>(tty_, ColourDepthFromEnvironment(),
                                                BackgroundEraseFromEnvironment());
+  display_->UseGlyphs(GlyphEncoding::ForLocale(caps));
   return true;
 }
 

@@ -28,6 +28,11 @@ bool BackgroundEraseFromEnvironment() {
 TerminalDisplay::TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase)
     : tty_(tty), presenter_(depth, backgroundErase) {}
 
+void TerminalDisplay::UseGlyphs(const GlyphEncoding& glyphs) {
+  glyphs_ = glyphs;
+  presenter_.UseGlyphs(glyphs_);
+}
+
 void TerminalDisplay::Send(const std::string& bytes) {
   if (closed_ || bytes.empty()) return;
   if (!tty_.Write(bytes)) closed_ = true;

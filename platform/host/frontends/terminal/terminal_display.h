@@ -18,6 +18,9 @@ class TerminalDisplay : public Frontend {
  public:
   TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase);
 
+  // The bytes each character code goes out as (UTF-8 unless told).
+  void UseGlyphs(const GlyphEncoding& glyphs);
+
   void Waiting(Machine& machine) override;
   void NeedKey(Machine& machine) override;
   void PollKeys(Machine& machine) override;
@@ -35,6 +38,7 @@ class TerminalDisplay : public Frontend {
   void Send(const std::string& bytes);
 
   TerminalTty& tty_;
+  GlyphEncoding glyphs_ = GlyphEncoding::Utf8();
   TerminalPresenter presenter_;
   TerminalInput input_;
   BellSpacing bell_;

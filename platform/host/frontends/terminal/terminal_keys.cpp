@@ -1,7 +1,5 @@
 #include "platform/host/frontends/terminal/terminal_keys.h"
 
-#include <cstdlib>
-
 #include "platform/host/frontends/terminal/terminal_cells.h"
 
 namespace {
@@ -68,9 +66,40 @@ uint16_t LetterKey(char final) {
   }
 }
 
+// The parameters of a control sequence, digits and ';' only, each number at
+// most KeyDecoder::MaxParameter. first: the first number (0 when empty).
+bool Parameters(const std::string& text, int& first) {
+  first = 0;
+  int value = 0;
+  bool inFirst = true;
+  for (char c : text) {
+    if (c == ';') {
+      inFirst = false;
+      value = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > KeyDecoder::MaxParameter) return false;
+    if (inFirst) first = value;
+  }
+  return true;
+}
+
+bool FinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
 }  // namespace
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<uint16_t>& keys) {
+  if (dropping_) {
+    // The rest of an overlong sequence, up to its final byte, goes unread;
+    // a byte no sequence holds ends it and counts for itself.
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (FinalByte(byte)) dropping_ = false;
+      return;
+    }
+    dropping_ = false;
+  }
   if (held_.empty()) {
     if (byte == 0x1B) {
       held_.push_back((char)byte);
@@ -113,16 +142,20 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
     return true;
   }
   uint8_t last = (uint8_t)held_.back();
-  if (last >= 0x20 && last <= 0x3F) {
-    // Parameters and intermediates; a runaway sequence is dropped.
-    if (held_.size() > 16) held_.clear();
+  if (!FinalByte(last)) {
+    // Parameters and intermediates; an overlong sequence is dropped whole.
+    if (held_.size() >= MaxSequence) {
+      held_.clear();
+      dropping_ = true;
+    }
     return false;
   }
+  // Modifiers after ';' are ignored; parameters that are no numbers, or too
+  // large, make the sequence one that no key sends.
+  int first = 0;
   uint16_t key = 0;
-  if (last == '~') {
-    key = TildeKey(std::atoi(held_.c_str() + 2));  // modifiers after ';' are ignored
-  } else if (last >= 0x40 && last <= 0x7E) {
-    key = LetterKey((char)last);
+  if (Parameters(held_.substr(2, held_.size() - 3), first)) {
+    key = last == '~' ? TildeKey(first) : LetterKey((char)last);
   }
   if (key) keys.push_back(key);
   held_.clear();
@@ -130,6 +163,7 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
 }
 
 void KeyDecoder::Expire(std::vector<uint16_t>& keys) {
+  dropping_ = false;
   if (held_.empty()) return;
   std::string rest = held_.substr(1);
   held_.clear();

@@ -15,8 +15,16 @@ class KeyDecoder {
 
   // Takes one byte from the terminal; the keys it completes go to keys.
   void Feed(uint8_t byte, std::vector<uint16_t>& keys);
-  // Bytes are held that could still begin a longer sequence.
-  bool pending() const { return !held_.empty(); }
+  // The longest key sequence taken, Esc included; a longer one is dropped
+  // whole, up to its final byte.
+  static constexpr size_t MaxSequence = 16;
+  // The largest number a sequence's parameter may hold; a larger one makes
+  // the sequence malformed, and it is dropped.
+  static constexpr int MaxParameter = 9999;
+
+  // Bytes are held that could still begin a longer sequence, or the rest of
+  // an overlong one is being passed over.
+  bool pending() const { return !held_.empty() || dropping_; }
   // No more bytes came in time: what is held stands for itself (a lone Esc
   // is the Esc key).
   void Expire(std::vector<uint16_t>& keys);
@@ -26,7 +34,8 @@ class KeyDecoder {
   void Utf8(uint8_t byte, std::vector<uint16_t>& keys);
   bool Finish(std::vector<uint16_t>& keys);  // true when held_ is a whole sequence
 
-  std::string held_;  // an escape sequence in progress, from its Esc
-  std::string utf8_;  // a UTF-8 character in progress
+  std::string held_;       // an escape sequence in progress, from its Esc
+  bool dropping_ = false;  // passing over the rest of an overlong sequence
+  std::string utf8_;       // a UTF-8 character in progress
   int utf8Need_ = 0;
 };

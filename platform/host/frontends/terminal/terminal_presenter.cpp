@@ -28,6 +28,9 @@ void TerminalPresenter::Reset(std::string& out) {
   // region. Default colours for the clear, so that a terminal larger than
   // the picture keeps its own colours around it.
   out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
+  // The alternate set made ready for the glyphs that use it, the normal one in force.
+  out += glyphs_->start();
+  out += glyphs_->normalSet();
   for (auto& row : shadow_) {
     for (TerminalCell& cell : row) cell = TerminalCell{};
   }
@@ -52,6 +55,7 @@ void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out
     if (cursorVisible_ != 0) out += "\x1b[?25l";
     cursorVisible_ = 0;
   }
+  glyphs_->Compact(out);
 }
 
 void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& out) {
@@ -195,7 +199,7 @@ void TerminalPresenter::DrawRow(const TerminalPicture& picture, int row, std::st
     }
     MoveTo(row, c, out);
     SetPen(wanted[c], out);
-    out += GlyphUtf8(wanted[c].code);
+    out += glyphs_->Bytes(wanted[c].code);
     shown[c] = wanted[c];
     // Past the last column the cursor waits to wrap: its place is unclear.
     if (++column_ == PictureColumns) cursorKnown_ = false;
@@ -232,7 +236,7 @@ void TerminalPresenter::MoveTo(int row, int column, std::string& out) {
         bool fits = true;
         for (int c = column_; c < column && fits; ++c) {
           fits = Writable(shadow_[row][c]);
-          if (fits) s += GlyphUtf8(shadow_[row][c].code);
+          if (fits) s += glyphs_->Bytes(shadow_[row][c].code);
         }
         if (fits) consider(s);
       } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
+#include "platform/host/frontends/terminal/terminal_charset.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
 
 class TerminalPresenter {
@@ -15,6 +16,13 @@ class TerminalPresenter {
   TerminalPresenter(ColourDepth depth, bool backgroundErase);
 
   ColourDepth depth() const { return depth_; }
+
+  // The bytes each character code goes out as (UTF-8 unless told); glyphs
+  // must outlive the presenter.
+  void UseGlyphs(const GlyphEncoding& glyphs) {
+    glyphs_ = &glyphs;
+    Invalidate();
+  }
 
   // What the terminal shows is no longer known (first start, a resize, a
   // message written over it): the next Present clears it and draws it all.
@@ -49,6 +57,7 @@ class TerminalPresenter {
 
   ColourDepth depth_;
   bool backgroundErase_;
+  const GlyphEncoding* glyphs_ = &GlyphEncoding::Utf8();
   bool valid_ = false;
   TerminalCell shadow_[PictureRows][PictureColumns];
   // The terminal's state as our own output left it.

@@ -16,6 +16,7 @@ class TerminalTty {
 
   // Opens /dev/tty; false with the reason when there is no terminal.
   bool Open(std::string& problem);
+  int fd() const { return fd_; }
   // Raw mode and the signal handlers. onBreak runs in the handler of
   // SIGINT, SIGTERM and SIGHUP, so it may only do async-signal-safe work;
   // a second such signal before the run has ended gives the terminal back
@@ -44,8 +45,8 @@ class TerminalTty {
 
   // What a signal or crash writes before the mode goes back: the end of a
   // picture the terminal may be taking, colours reset, scrolling over the
-  // whole screen, the cursor shown, a new line.
-  static constexpr char EmergencyReset[] = "\x1b\\\x1b[0m\x1b[r\x1b[?25h\r\n";
+  // whole screen, the cursor shown, the normal character set, a new line.
+  static constexpr char EmergencyReset[] = "\x1b\\\x1b[0m\x1b[r\x1b[?25h\x1b(B\x0f\r\n";
 
  private:
   void SetBlocking(bool blocking);
