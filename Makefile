@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all run run-dos test sanitize bench clean
+.PHONY: all run run-dos web run-web test sanitize bench clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -17,6 +17,20 @@ run: all
 run-dos: all
 	dosbox -conf platform/dos/run-dos.conf -c 'mount c "$(CURDIR)/samples"' \
 	  -c 'mount d "$(abspath $(BUILD))"' -c c: -c 'D:\QUARVEN.COM' -c exit
+
+# The web page: static files in $(WEB_BUILD)/site, built with Emscripten.
+# Debian's emcc runs its tools with the node on PATH, which needs Debian's
+# module folder.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web:
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page served on this machine only.
+run-web: web
+	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
+	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -32,4 +46,4 @@ bench: all
 	python3 bench/raster_window_cpu.py $(BUILD) 3
 
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)

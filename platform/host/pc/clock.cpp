@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 uint64_t MonotonicNs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -34,6 +38,15 @@ void Clock::AdvanceTo(uint64_t ns) {
   if (ns > now_) now_ = ns;
   if (!real_) return;
   uint64_t target = originNs_ + ns;
+#ifdef __EMSCRIPTEN__
+  // In a browser the wait goes back to the page's event loop; the last
+  // fraction of a millisecond the timers cannot give is waited here.
+  for (uint64_t at = MonotonicNs(); at < target; at = MonotonicNs()) {
+    uint64_t wholeMs = (target - at) / 1000000u;
+    if (wholeMs > 0) emscripten_sleep((unsigned)wholeMs);
+  }
+  return;
+#endif
   timespec ts;
   ts.tv_sec = (time_t)(target / 1000000000u);
   ts.tv_nsec = (long)(target % 1000000000u);

@@ -149,13 +149,22 @@ void SystemExit(uint8_t code) {
   std::longjmp(run.exitJump, 1);
 }
 
-extern "C" char __executable_start;
-
 uint16_t SystemCodeSegment() { return 0; }
+
+#ifdef __EMSCRIPTEN__
+// WebAssembly code has no addresses: the compiler's return address would
+// come from a JavaScript stack trace at every call. The location reported
+// is 0000:0000.
+extern "C" void* emscripten_return_address(int) { return nullptr; }
+
+uint16_t SystemCodeOffset(const void*) { return 0; }
+#else
+extern "C" char __executable_start;
 
 uint16_t SystemCodeOffset(const void* address) {
   return (uint16_t)((uintptr_t)address - (uintptr_t)&__executable_start);
 }
+#endif
 
 static void OnBreakKey() { BreakRequested = 1; }
 

@@ -10,12 +10,15 @@ constexpr uint8_t RetraceBits = 0x09;
 // A poll that finds nothing changed since the last poll waits for the next
 // change instead of spinning: the virtual clock jumps there, the real one
 // sleeps until then. The state returned is the one at that edge, even when
-// the real clock wakes a little late, so no retrace is ever missed.
+// the real clock wakes a little late or the frontend's drawing takes longer
+// than the retrace (the edge is taken before it draws), so no retrace is
+// ever missed.
 uint8_t Machine::ReadInputStatus() {
   bool retrace = clock_.InRetrace();
   if (lastRetrace_ == (int)retrace) {
+    uint64_t edge = clock_.NextEdge();
     if (frontend_) frontend_->Waiting(*this);
-    clock_.AdvanceTo(clock_.NextEdge());
+    clock_.AdvanceTo(edge);
     retrace = !retrace;
   }
   lastRetrace_ = retrace;

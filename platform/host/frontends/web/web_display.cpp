@@ -1,0 +1,97 @@
+#include "platform/host/frontends/web/web_display.h"
+
+#include <emscripten.h>
+
+#include "platform/host/frontends/web/web_keys.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
+constexpr int KeyNameSize = 32;
+constexpr int EventCtrl = 1, EventAlt = 2;
+constexpr int NoEvent = -1, NewRunEvent = -2;
+constexpr uint32_t Opaque = 0xFF000000u;
+
+}  // namespace
+
+// The page's side (page.js): the canvas, the queue of its events, the
+// wait for the next one.
+EM_JS(void, PageDraw, (const uint32_t* rgba), { Module.page.draw(HEAPU8, rgba); });
+// The program waits for a key, keys given keys into the run.
+EM_JS(void, PageKeyWait, (int given), { Module.page.keyWait(given); });
+// The next queued event: its key and code (KeyboardEvent.key and .code) and
+// modifiers, or NoEvent, or NewRunEvent when the page starts another run.
+EM_JS(int, PageTakeEvent, (char* key, char* code, int size), {
+  return Module.page.takeEvent(function(k, c) {
+    stringToUTF8(k, key, size);
+    stringToUTF8(c, code, size);
+  });
+});
+EM_ASYNC_JS(void, PageWaitEvent, (double ms), { await Module.page.waitEvent(ms); });
+
+WebFrontend::WebFrontend() : rgba_((size_t)PictureWidth * PictureHeight) {}
+
+void WebFrontend::TakeEvents(Machine& machine) {
+  char key[KeyNameSize], code[KeyNameSize];
+  for (;;) {
+    int event = PageTakeEvent(key, code, KeyNameSize);
+    if (event == NoEvent) return;
+    if (event == NewRunEvent) SystemExit(ReplacedExitCode);
+    WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);
+    if (k.action == WebKeyAction::Key) {
+      if (machine.PushKey(k.code)) ++keysGiven_;
+    } else if (k.action == WebKeyAction::Break) {
+      machine.PressBreak();
+    }
+  }
+}
+
+// The canvas takes bytes R, G, B, A in memory order.
+void WebFrontend::Present(Machine& machine, BlinkPhase phase) {
+  if (!raster_.Draw(machine, phase)) return;
+  const uint8_t* dots = raster_.dots();
+  uint32_t colours[TextColours];
+  for (int i = 0; i < TextColours; ++i) {
+    uint32_t c = raster_.colours()[i];
+    colours[i] = Opaque | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  }
+  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours[dots[i]];
+  PageDraw(rgba_.data());
+}
+
+void WebFrontend::Waiting(Machine& machine) {
+  TakeEvents(machine);
+  uint64_t frame = machine.frame();
+  if (frame != presentedFrame_ || machine.changes() != presentedChanges_) {
+    presentedFrame_ = frame;
+    presentedChanges_ = machine.changes();
+    Present(machine, BlinkPhaseAt(frame));
+  }
+}
+
+void WebFrontend::NeedKey(Machine& machine) {
+  TakeEvents(machine);
+  Clock& clock = machine.clock();
+  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
+  PageKeyWait(keysGiven_);
+  // Sleep until an event or the next change of the cursor's blink phase.
+  uint64_t now = clock.NowNs();
+  uint64_t frame = clock.FramesBegun();
+  uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
+  PageWaitEvent((double)(wake - now) / 1e6);
+  clock.NowNs();
+  TakeEvents(machine);
+  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
+}
+
+void WebFrontend::PollKeys(Machine& machine) { TakeEvents(machine); }
+
+void WebFrontend::PresentFinal(Machine& machine) { Present(machine, SteadyPhase); }
+
+// Whether the page's key event is one the program takes; the page keeps
+// the others for the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyTaken(const char* key, const char* code, int flags) {
+  return KeyFromBrowser(key, code, flags & EventCtrl, flags & EventAlt).action !=
+         WebKeyAction::None;
+}

@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium: its canvas equals quarven-trace's
+pictures after the same keys, on the bundled sample, on a file chosen in
+the page and on one named by ?file=; runs end and start again; no page
+error is logged. Builds the page with Emscripten first."""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "window"))
+import test_main  # noqa: E402
+import window_support as ws  # noqa: E402
+
+BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
+SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "..", "..")))
+TRACE = os.path.join(BIN, "quarven-trace")
+WEB_BUILD = os.path.join(BIN, "web")
+DRIVER = os.path.join(HERE, "page_driver.mjs")
+PLAYWRIGHT = os.path.join(SOURCE, "tests", "node_modules", "playwright-core")
+SAMPLE = os.path.join(SOURCE, "samples", "QUARVEN.NFO")
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser")
+# Debian's emcc runs its tools with the node on PATH.
+WEB_ENV = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+
+# Sixty numbered lines with a frame of line graphics: a second file to page.
+OTHER = b"".join(b"\xc9\xcd LINE %02d \xcd\xbb\r\n" % i for i in range(60))
+
+
+def missing_tools():
+    needs = [("emcc", shutil.which("emcc")), ("emcmake", shutil.which("emcmake")),
+             ("node", shutil.which("node")), ("chromium", CHROMIUM),
+             ("playwright-core (npm ci --prefix tests)", os.path.isdir(PLAYWRIGHT))]
+    return [name for name, found in needs if not found]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def rgb_of(rgba):
+    rgb = bytearray(len(rgba) // 4 * 3)
+    for i in range(3):
+        rgb[i::3] = rgba[i::4]
+    return bytes(rgb)
+
+
+class WebPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        missing = missing_tools()
+        if missing:
+            raise unittest.SkipTest("needs " + ", ".join(missing))
+        configure = subprocess.run(
+            ["emcmake", "cmake", "-S", SOURCE, "-B", WEB_BUILD, "-DQUARVEN_WERROR=ON"],
+            env=WEB_ENV, capture_output=True, text=True)
+        build = configure.returncode == 0 and subprocess.run(
+            ["cmake", "--build", WEB_BUILD, "-j", str(os.cpu_count() or 2)],
+            env=WEB_ENV, capture_output=True, text=True)
+        if not build or build.returncode != 0:
+            failed = build or configure
+            raise AssertionError("the web build failed:\n" + failed.stdout + failed.stderr)
+        cls.folder = tempfile.mkdtemp(prefix="quarven-web-")
+        # The site as built, with the second file beside the page.
+        cls.site = os.path.join(cls.folder, "site")
+        shutil.copytree(os.path.join(WEB_BUILD, "site"), cls.site)
+        with open(os.path.join(cls.site, "other.nfo"), "wb") as f:
+            f.write(OTHER)
+        cls.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(QuietHandler, directory=cls.site))
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.url = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+        shutil.rmtree(cls.folder, True)
+
+    def trace_pictures(self, name, content, *keys):
+        """quarven-trace's picture file names in order, on the file of that
+        name holding content (None: no file), after keys."""
+        folder = tempfile.mkdtemp(dir=self.folder)
+        if content is not None:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(content)
+        pictures = os.path.join(folder, "pictures")
+        subprocess.run([TRACE, "--png", pictures, "--file", name, *keys], cwd=folder,
+                       capture_output=True, timeout=60)
+        return [os.path.join(pictures, name) for name in sorted(os.listdir(pictures))]
+
+    def drive(self, query, steps, errors=()):
+        """Runs the steps on the page, which logs exactly the errors given;
+        returns the page's state and the folder of its canvas pictures."""
+        folder = tempfile.mkdtemp(dir=self.folder)
+        script = {"url": self.url + query, "chromium": CHROMIUM, "folder": folder,
+                  "steps": steps}
+        result = subprocess.run(["node", DRIVER], input=json.dumps(script), capture_output=True,
+                                text=True, timeout=120, cwd=os.path.join(SOURCE, "tests"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        report = json.loads(result.stdout.strip().splitlines()[-1])
+        self.assertEqual(report["errors"], list(errors))
+        return report["state"], folder
+
+    def assert_canvas_is(self, folder, name, png):
+        with open(os.path.join(folder, name + ".rgba"), "rb") as f:
+            rgba = f.read()
+        picture = ws.read_png(png)
+        self.assertEqual((picture.width, picture.height), (720, 400))
+        self.assertEqual(set(rgba[3::4]), {255}, name)
+        canvas = rgb_of(rgba)
+        if canvas != picture.rgb:
+            wrong = sum(canvas[i:i + 3] != picture.rgb[i:i + 3] for i in range(0, len(canvas), 3))
+            self.fail("%s: %d of the canvas's pixels differ from %s" % (name, wrong, png))
+
+    def test_sample_paged_ended_and_started_again(self):
+        keys = ["End", "PgUp", "Up", "Esc"]
+        with open(SAMPLE, "rb") as f:
+            trace = self.trace_pictures("QUARVEN.NFO", f.read(), *keys)
+        pressed = {"End": "End", "PgUp": "PageUp", "Up": "ArrowUp", "Esc": "Escape"}
+        steps = [{"given": 0, "capture": "0"}]
+        for i, key in enumerate(keys[:-1]):
+            steps.append({"press": pressed[key], "given": i + 1, "capture": str(i + 1)})
+        steps.append({"press": "Escape", "ended": True, "capture": "exit"})
+        # A key after the end starts the file again.
+        steps.append({"press": "x", "given": 0, "run": 2, "capture": "again"})
+        state, folder = self.drive("", steps)
+        for i in range(len(keys)):
+            self.assert_canvas_is(folder, str(i), trace[i])
+        self.assert_canvas_is(folder, "exit", trace[-1])
+        self.assert_canvas_is(folder, "again", trace[0])
+        self.assertEqual(state["runs"], 2)
+
+    def test_chosen_file_paged_then_broken_off(self):
+        trace = self.trace_pictures("chosen.nfo", OTHER, "PgDn", "Break")
+        chosen = os.path.join(self.folder, "chosen.nfo")
+        with open(chosen, "wb") as f:
+            f.write(OTHER)
+        # Chosen while the sample waits for a key: that run ends, one on the file starts.
+        state, folder = self.drive("", [
+            {"given": 0},
+            {"choose": chosen, "given": 0, "run": 2, "capture": "first"},
+            {"press": "PageDown", "given": 1, "run": 2, "capture": "down"},
+            {"press": "Control+Pause", "ended": True, "capture": "break"},
+        ])
+        self.assert_canvas_is(folder, "first", trace[0])
+        self.assert_canvas_is(folder, "down", trace[1])
+        self.assert_canvas_is(folder, "break", trace[2])
+        self.assertEqual(state["exitCode"], 255)
+
+    def test_file_named_in_the_address(self):
+        not_found = "console: Failed to load resource: the server responded with a status of 404"
+        cases = [
+            ("?file=other.nfo", "other.nfo", OTHER, []),
+            # Only a plain name beside the page: no file, the empty page.
+            ("?file=..%2FQUARVEN.NFO", ".._QUARVEN.NFO", None, []),
+            ("?file=absent.nfo", "absent.nfo", None, [not_found + " (File not found)"]),
+        ]
+        for query, name, content, errors in cases:
+            with self.subTest(query=query):
+                trace = self.trace_pictures(name, content, "Esc")
+                state, folder = self.drive(query, [{"given": 0, "capture": "first"}], errors)
+                self.assert_canvas_is(folder, "first", trace[0])
+
+
+if __name__ == "__main__":
+    test_main.main()
