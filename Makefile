@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all run run-dos web run-web test sanitize bench clean
+.PHONY: all run run-dos web run-web test sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -44,6 +45,15 @@ bench: all
 	python3 bench/terminal_bytes.py $(BUILD)
 	python3 bench/terminal_fade_cpu.py $(BUILD) 3
 	python3 bench/raster_window_cpu.py $(BUILD) 3
+
+# The programs, manual pages, DOS program and sample under PREFIX (DESTDIR
+# is honoured for staging).
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, quarven_<version>_amd64.deb, in the build folder.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)
