@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Bytes sent to the terminal for one Down (the first and a second one, when
-the scroll region is set already), one PgDn and one End: quarven
-beside less, on the same 10000-line file, each in an 80x25 pseudo-terminal.
+"""Bytes sent to the terminal per key: the first Down (which sets the
+scroll region), then the mean of 20 more Downs and of 10 PgDns, and one
+End: quarven beside less, each in an 80x25 pseudo-terminal, on two kinds
+of file of about 10000 lines:
+
+- NFO art: the bundled sample over and over (box lines, shade, block and
+  space runs);
+- plain text: short lines of words, 20 to 50 characters.
 
 Run by hand after a build:
 
     bench/terminal_bytes.py [BUILD_DIR]        (default: build)
 
-It writes the file as QUARVEN.NFO (code page 437) and as a UTF-8 copy for
+It writes each file as QUARVEN.NFO (code page 437) and as a UTF-8 copy for
 less (the same pictures) in a scratch folder, starts each program under a
-pty of its own, waits for its first page (quarven's title bar, less's
-prompt), then sends each key and counts what comes back until the output
-has been still for a moment. less gets its own keys for the same moves
-(j, f, G); only the bytes that come back are compared.
-quarven runs twice: with COLORTERM=truecolor and with 256 colours.
+pty of its own with TERM=xterm-256color, waits for its first page
+(quarven's title bar, less's prompt), then sends each key and counts what
+comes back until the output has been still for a moment. less gets its own
+keys for the same moves (j, f, G); only the bytes that come back are
+compared. quarven runs twice: with COLORTERM=truecolor and with 256
+colours. The last rows give quarven's bytes over less's.
 """
 
 import os
@@ -28,21 +34,33 @@ import termios
 import fcntl
 import time
 
-QUIET = 0.4  # seconds of silence that end a key's output
+QUIET = 0.3  # seconds of silence that end a key's output
 DEADLINE = 20.0
 LINES = 10000
+DOWNS, PAGES = 20, 10
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def nfo_bytes():
-    """Lines like an information file's: frames, shades and text, 40-80 wide."""
-    words = b"release crack group greets members courier supplier keygen patch notes".split()
+def nfo_art():
+    """The sample's lines, repeated to about LINES lines."""
+    with open(os.path.join(HERE, "..", "samples", "QUARVEN.NFO"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    while lines and not lines[-1]:
+        lines.pop()
+    return b"\r\n".join(lines * (LINES // len(lines) + 1)) + b"\r\n"
+
+
+def plain_text():
+    """Short lines of words, 20 to 50 characters."""
+    words = b"the release notes say this build fixes saving and loading of songs on slow disks".split()
     out = []
     for n in range(1, LINES + 1):
-        text = b" ".join(words[(n * 7 + k) % len(words)] for k in range(n % 9 + 1))
-        art = bytes([0xB0 + n % 3]) * (n % 11)
-        line = b"\xba " + art + b" " + text + b" %d" % n
-        line = line[:77].ljust(40 + n % 38) + b" \xba"
-        out.append(line[:80])
+        line = b""
+        k = n
+        while len(line) < 20 + n % 31:
+            line += words[k % len(words)] + b" "
+            k = k * 7 + 3
+        out.append(line[:20 + n % 31].rstrip())
     return b"\r\n".join(out) + b"\r\n"
 
 
@@ -93,34 +111,52 @@ def run(argv, cwd, env, keys, ready):
     return counts
 
 
+def summary(counts):
+    """First Down, mean Down, mean PgDn, End."""
+    downs = counts[1:1 + DOWNS]
+    pages = counts[1 + DOWNS:1 + DOWNS + PAGES]
+    return [counts[0], sum(downs) / len(downs), sum(pages) / len(pages), counts[-1]]
+
+
+def measure(folder, quarven, data):
+    with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
+        f.write(data)
+    with open(os.path.join(folder, "nfo.txt"), "wb") as f:
+        f.write(data.decode("cp437").replace("\r\n", "\n").encode())
+    base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
+            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": folder, "LESSHISTFILE": "-"}
+    down, page, end = b"\x1b[B", b"\x1b[6~", b"\x1b[F"
+    keys = [down] * (1 + DOWNS) + [page] * PAGES + [end]
+    rows = []
+    for label, colourterm in (("quarven, true colour", "truecolor"), ("quarven, 256 colours", "")):
+        env = dict(base, COLORTERM=colourterm)
+        rows.append((label, summary(run([quarven], folder, env, keys, b"KELMOR"))))
+    if shutil.which("less"):
+        # less's own keys for the same moves: a line, a screen, the end.
+        less_keys = [b"j"] * (1 + DOWNS) + [b"f"] * PAGES + [b"G"]
+        less = summary(run(["less", "nfo.txt"], folder, base, less_keys, b"nfo.txt"))
+        rows.append(("less", less))
+        for label, counts in rows[:2]:
+            rows.append((label.replace("quarven", "ratio"),
+                         [c / l if l else float("nan") for c, l in zip(counts, less)]))
+    return rows
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     quarven = os.path.abspath(os.path.join(build, "quarven"))
     if not os.access(quarven, os.X_OK):
         sys.exit("terminal_bytes: no %s; build first, or name the build folder" % quarven)
     folder = tempfile.mkdtemp(prefix="quarven-bytes-")
+    names = ["Down 1st", "Down", "PgDn", "End"]
     try:
-        data = nfo_bytes()
-        with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
-            f.write(data)
-        with open(os.path.join(folder, "nfo.txt"), "wb") as f:
-            f.write(data.decode("cp437").replace("\r\n", "\n").encode())
-        base = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color",
-                "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": folder, "LESSHISTFILE": "-"}
-        names = ["Down", "Down", "PgDn", "End"]
-        rows = []
-        for label, colourterm in (("quarven, true colour", "truecolor"), ("quarven, 256 colours", "")):
-            env = dict(base, COLORTERM=colourterm)
-            rows.append((label, run([quarven], folder, env, [b"\x1b[B", b"\x1b[B", b"\x1b[6~", b"\x1b[F"],
-                                    b"KELMOR")))
-        if shutil.which("less"):
-            # less's own keys for the same moves: a line, a screen, the end.
-            rows.append(("less", run(["less", "nfo.txt"], folder, base, [b"j", b"j", b"f", b"G"],
-                                 b"nfo.txt")))
-        print("bytes sent for one key, 80x25, %d lines" % LINES)
-        print("%-22s" % "" + "".join("%8s" % n for n in names))
-        for label, counts in rows:
-            print("%-22s" % label + "".join("%8d" % c for c in counts))
+        for kind, data in (("NFO art", nfo_art()), ("plain text", plain_text())):
+            print("bytes sent for one key, 80x25, %s, %d lines" % (kind, data.count(b"\n")))
+            print("%-22s" % "" + "".join("%10s" % n for n in names))
+            for label, values in measure(folder, quarven, data):
+                form = "%10.2f" if label.startswith("ratio") else "%10.0f"
+                print("%-22s" % label + "".join(form % v for v in values))
+            print()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -22,22 +22,34 @@ class Pictures {
     return ComposeCell((uint16_t)(attribute << 8 | code), dac_.data(), depth_);
   }
 
+  uint32_t Border() const { return TerminalColour(dac_.data(), depth_); }
+
   void SetRow(TerminalPicture& p, int row, const std::string& text, uint8_t attribute) const {
     for (int c = 0; c < PictureColumns; ++c) {
       p.cells[row][c] = Cell(c < (int)text.size() ? (uint8_t)text[c] : ' ', attribute);
     }
   }
 
-  // The viewer's page: header, lines top to top + 22, row 25 blank.
-  TerminalPicture Page(int top) const {
+  // The viewer's page: header, lines top to top + 22 of lines, row 25 blank.
+  TerminalPicture Page(int top, const std::vector<std::string>& lines) const {
     TerminalPicture p;
+    p.border = Border();
     SetRow(p, 0, "QUARVEN NFO FILE VIEWER", 0x40);
     for (int r = 1; r <= 23; ++r) {
       int n = top + r - 1;
-      SetRow(p, r, "\xBA line " + std::to_string(n) + std::string(n % 37, '\xB1') + " end", 0x08);
+      SetRow(p, r, n <= (int)lines.size() ? lines[n - 1] : "", 0x08);
     }
     SetRow(p, 24, "", 0x08);
     return p;
+  }
+
+  // A page of numbered lines, each a frame, a shade of its own width and text.
+  TerminalPicture Page(int top) const {
+    std::vector<std::string> lines;
+    for (int n = 1; n < top + 23; ++n) {
+      lines.push_back("\xBA line " + std::to_string(n) + std::string(n % 37, '\xB1') + " end");
+    }
+    return Page(top, lines);
   }
 
   std::vector<uint8_t>& dac() { return dac_; }
@@ -47,13 +59,51 @@ class Pictures {
   std::vector<uint8_t> dac_;
 };
 
-// The model shows picture exactly (blank cells by background alone).
-void ExpectShows(const TerminalModel& model, const TerminalPicture& p, const std::string& where) {
+struct Setting {
+  ColourDepth depth;
+  TerminalAbilities abilities;
+  int columns, rows;
+};
+constexpr Setting Settings[] = {
+    {ColourDepth::TrueColour, {true, false}, 80, 25},
+    {ColourDepth::Palette256, {true, true}, 80, 25},
+    {ColourDepth::TrueColour, {false, false}, 80, 25},
+    {ColourDepth::TrueColour, {false, true}, 80, 25},
+    {ColourDepth::TrueColour, {true, true}, 101, 30},  // centred, one column more on the right
+    {ColourDepth::Palette256, {false, false}, 84, 26},
+};
+
+std::string Describe(const Setting& s) {
+  return std::string(s.depth == ColourDepth::TrueColour ? "true colour" : "256 colours") +
+         (s.abilities.backgroundErase ? ", bce" : "") + (s.abilities.repeat ? ", rep" : "") + ", " +
+         std::to_string(s.columns) + "x" + std::to_string(s.rows);
+}
+
+TerminalPresenter Presenter(const Setting& s) {
+  TerminalPresenter presenter(s.depth, s.abilities);
+  presenter.Resize(s.columns, s.rows);
+  return presenter;
+}
+
+TerminalModel Model(const Setting& s) {
+  return TerminalModel(s.columns, s.rows, s.abilities.backgroundErase);
+}
+
+// The model shows picture exactly (blank cells by background alone) in the
+// middle of the terminal, every other cell a blank in the border colour.
+void ExpectShows(const TerminalModel& model, const TerminalPicture& p, int columns, int rows,
+                 const std::string& where) {
   ASSERT_TRUE(model.errors().empty()) << where << ": " << model.errors().front();
-  for (int r = 0; r < PictureRows; ++r) {
-    for (int c = 0; c < PictureColumns; ++c) {
+  int top = (rows - PictureRows) / 2, left = (columns - PictureColumns) / 2;
+  TerminalCell border;
+  border.code = 0x20;
+  border.bg = p.border;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
       const ModelCell& got = model.at(r, c);
-      const TerminalCell& want = p.cells[r][c];
+      int pr = r - top, pc = c - left;
+      bool inside = pr >= 0 && pr < PictureRows && pc >= 0 && pc < PictureColumns;
+      const TerminalCell& want = inside ? p.cells[pr][pc] : border;
       ASSERT_EQ(got.codePoint, GlyphCodePoint(want.code)) << where << " at " << r << "," << c;
       ASSERT_FALSE(got.bgDefault) << where << " at " << r << "," << c;
       ASSERT_EQ(got.bg, want.bg) << where << " at " << r << "," << c;
@@ -64,18 +114,15 @@ void ExpectShows(const TerminalModel& model, const TerminalPicture& p, const std
   }
   ASSERT_EQ(model.cursorVisible(), p.cursorShown) << where;
   if (p.cursorShown) {
-    ASSERT_EQ(model.row(), p.cursorRow) << where;
-    ASSERT_EQ(model.column(), p.cursorColumn) << where;
+    ASSERT_EQ(model.row(), top + p.cursorRow) << where;
+    ASSERT_EQ(model.column(), left + p.cursorColumn) << where;
   }
 }
 
-struct Setting {
-  ColourDepth depth;
-  bool backgroundErase;
-};
-constexpr Setting Settings[] = {{ColourDepth::TrueColour, true},
-                                {ColourDepth::Palette256, true},
-                                {ColourDepth::TrueColour, false}};
+void ExpectShows(const TerminalModel& model, const TerminalPicture& p, const Setting& s,
+                 const std::string& where) {
+  ExpectShows(model, p, s.columns, s.rows, Describe(s) + ", " + where);
+}
 
 }  // namespace
 
@@ -86,7 +133,8 @@ TEST(Presenter, EveryCodeGoesOutAsItsPictureAndNeverAsAControl) {
     for (int i = 0; i < PictureRows * PictureColumns; ++i) {
       p.cells[i / 80][i % 80] = pictures.Cell((uint8_t)i, (uint8_t)(i / 256 * 0x11 + 0x07));
     }
-    TerminalPresenter presenter(s.depth, s.backgroundErase);
+    p.border = pictures.Border();
+    TerminalPresenter presenter = Presenter(s);
     std::string out;
     presenter.Present(p, out);
     // The only C0 bytes are those that begin our sequences or move the cursor.
@@ -94,9 +142,9 @@ TEST(Presenter, EveryCodeGoesOutAsItsPictureAndNeverAsAControl) {
       ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n') << "byte " << (int)b;
       ASSERT_NE(b, 0x7F);
     }
-    TerminalModel model(80, 25, s.backgroundErase);
+    TerminalModel model = Model(s);
     model.Feed(out);
-    ExpectShows(model, p, "all codes");
+    ExpectShows(model, p, s, "all codes");
   }
 }
 
@@ -109,8 +157,8 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
     std::mt19937 random(7);
     auto pick = [&random](int n) { return (int)(random() % (unsigned)n); };
     TerminalPicture p = pictures.Page(1);
-    TerminalPresenter presenter(s.depth, s.backgroundErase);
-    TerminalModel model(80, 25, s.backgroundErase);
+    TerminalPresenter presenter = Presenter(s);
+    TerminalModel model = Model(s);
     for (int step = 0; step < 300; ++step) {
       switch (pick(6)) {
         case 0:
@@ -137,6 +185,7 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
         }
         case 2:  // a fade step: every colour changes at once
           for (uint8_t& v : pictures.dac()) v = (uint8_t)(v * 3 / 4);
+          p.border = pictures.Border();
           for (auto& row : p.cells) {
             for (TerminalCell& cell : row) {
               cell = pictures.Cell(cell.code, (uint8_t)pick(16));
@@ -161,7 +210,7 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
       std::string out;
       presenter.Present(p, out);
       model.Feed(out);
-      ExpectShows(model, p, "step " + std::to_string(step));
+      ExpectShows(model, p, s, "step " + std::to_string(step));
     }
   }
 }
@@ -169,56 +218,152 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
 TEST(Presenter, ALineDownScrollsAndDrawsOneLine) {
   for (const Setting& s : Settings) {
     Pictures pictures(s.depth);
-    TerminalPresenter presenter(s.depth, s.backgroundErase);
-    TerminalModel model(80, 25, s.backgroundErase);
+    TerminalPresenter presenter = Presenter(s);
+    TerminalModel model = Model(s);
     std::string out;
     presenter.Present(pictures.Page(1), out);
     model.Feed(out);
-    struct Move {
-      int top;
-      const char* scroll;  // the line operation expected: delete (up) or insert (down)
-    } moves[] = {{2, "M"}, {3, "M"}, {2, "L"}, {1, "L"}};
-    for (const Move& move : moves) {
-      TerminalPicture page = pictures.Page(move.top);
-      int before = model.count(move.scroll);
+    int previous = 1;
+    for (int top : {2, 3, 2, 1}) {
+      bool down = top > previous;
+      previous = top;
+      TerminalPicture page = pictures.Page(top);
       out.clear();
       presenter.Present(page, out);
       model.Feed(out);
-      ExpectShows(model, page, "top " + std::to_string(move.top));
-      EXPECT_EQ(model.count(move.scroll), before + 1);
+      ExpectShows(model, page, s, "top " + std::to_string(top));
       // The new line's own bytes and a few dozen for the scroll and the moves.
       std::string text;
-      int newRow = move.scroll[0] == 'M' ? 23 : 1;
+      int newRow = down ? 23 : 1;
       for (int c = 0; c < 80; ++c) text += GlyphUtf8(page.cells[newRow][c].code);
       size_t lineBytes = text.find_last_not_of(' ') + 1;
-      EXPECT_LE(out.size(), lineBytes + (s.backgroundErase ? 30 : 130)) << out.size();
+      int allowance = s.abilities.backgroundErase ? 30 : s.abilities.repeat ? 60 : 130;
+      EXPECT_LE(out.size(), lineBytes + allowance) << Describe(s) << ": " << out.size();
     }
     EXPECT_EQ(model.count("J"), 1);  // cleared once, at the start
+    // Reset, then a region kept for the moves down and at most one other for those up.
+    EXPECT_LE(model.count("r"), 3) << Describe(s);
     out.clear();
     presenter.Present(pictures.Page(1), out);
     EXPECT_EQ(out, "");  // nothing changed: nothing sent
   }
 }
 
+// After a scroll inside a region below the title bar, a relative move up
+// from the region's top row stops there in real terminals: rows above it
+// are reached otherwise. Blank lines make such moves the shortest.
+TEST(Presenter, CursorMovesNeverCrossAScrollMargin) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 80; ++n) {
+    lines.push_back(n % 3 == 0   ? ""
+                    : n % 3 == 1 ? "    "
+                                 : "\xC8\xCD\xCD\xBC " + std::to_string(n));
+  }
+  const int tops[] = {2, 3, 26, 49, 48, 1, 58, 57, 34, 1};  // Down, Down, PgDn, PgDn, Up, Home, ...
+  for (const Setting& s : Settings) {
+    Pictures pictures(s.depth);
+    TerminalPresenter presenter = Presenter(s);
+    TerminalModel model = Model(s);
+    std::string out;
+    presenter.Present(pictures.Page(1, lines), out);
+    model.Feed(out);
+    for (int top : tops) {
+      TerminalPicture page = pictures.Page(top, lines);
+      out.clear();
+      presenter.Present(page, out);
+      model.Feed(out);
+      ExpectShows(model, page, s, "top " + std::to_string(top));
+    }
+  }
+}
+
 TEST(Presenter, APageDownRedrawsThePageWithoutScrolling) {
   Pictures pictures(ColourDepth::TrueColour);
-  TerminalPresenter presenter(ColourDepth::TrueColour, true);
-  TerminalModel model(80, 25, true);
+  const Setting& s = Settings[0];
+  TerminalPresenter presenter = Presenter(s);
+  TerminalModel model = Model(s);
   std::string out;
   presenter.Present(pictures.Page(1), out);
   model.Feed(out);
   out.clear();
+  int colours = model.count("m");
   TerminalPicture next = pictures.Page(24);
   presenter.Present(next, out);
   model.Feed(out);
-  ExpectShows(model, next, "page down");
-  EXPECT_EQ(model.count("M") + model.count("L"), 0);
-  EXPECT_LE(model.count("m"), 3);  // one colour for the whole page
+  ExpectShows(model, next, s, "page down");
+  EXPECT_EQ(model.count("M") + model.count("L") + model.count("ESC M"), 0);
+  EXPECT_LE(model.count("m"), colours + 1);  // one colour for the whole page
+}
+
+TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
+  struct Case {
+    TerminalAbilities abilities;
+    bool repeats, erases;
+  } cases[] = {{{true, true}, true, true},
+               {{true, false}, false, true},
+               {{false, true}, true, false},
+               {{false, false}, false, false}};
+  for (const Case& k : cases) {
+    Pictures pictures(ColourDepth::TrueColour);
+    TerminalPresenter presenter(ColourDepth::TrueColour, k.abilities);
+    TerminalModel model(80, 25, k.abilities.backgroundErase);
+    std::vector<std::string> box = {"\xC9" + std::string(78, '\xCD') + "\xBB",
+                                    "\xBA" + std::string(78, '\xB1') + "\xBA"};
+    std::string out;
+    presenter.Present(pictures.Page(1, box), out);
+    model.Feed(out);
+    std::string where = std::string(k.abilities.backgroundErase ? "bce" : "no bce") +
+                        (k.abilities.repeat ? ", rep" : "");
+    ExpectShows(model, pictures.Page(1, box), 80, 25, where);
+    EXPECT_EQ(model.count("b") >= 2, k.repeats) << where;
+    if (k.repeats) {
+      // Against the same page without repeats: less than half the bytes.
+      TerminalPresenter plain(ColourDepth::TrueColour, {k.abilities.backgroundErase, false});
+      std::string plainOut;
+      plain.Present(pictures.Page(1, box), plainOut);
+      EXPECT_LT(2 * out.size(), plainOut.size()) << where;
+    }
+    // The box gives way to short lines: the rest of each row is erased.
+    std::vector<std::string> text = {"short", "lines"};
+    out.clear();
+    presenter.Present(pictures.Page(1, text), out);
+    model.Feed(out);
+    ExpectShows(model, pictures.Page(1, text), 80, 25, where);
+    EXPECT_EQ(model.count("K"), k.erases ? 2 : 0) << where;
+  }
+}
+
+TEST(Presenter, ALargerTerminalShowsThePictureCentredInTheBorderColour) {
+  Pictures pictures(ColourDepth::TrueColour);
+  TerminalPresenter presenter(ColourDepth::TrueColour, {true, true});
+  struct Size {
+    int columns, rows;
+  } sizes[] = {{100, 30}, {81, 26}, {132, 50}, {80, 25}};
+  for (const Size& size : sizes) {
+    // What a resize leaves on the terminal does not matter.
+    TerminalModel model(size.columns, size.rows, true);
+    model.Feed("\x1b[38;5;3m" + std::string(400, 'x'));
+    presenter.Resize(size.columns, size.rows);
+    std::string out;
+    TerminalPicture page = pictures.Page(5);
+    presenter.Present(page, out);
+    model.Feed(out);
+    std::string where = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    ExpectShows(model, page, size.columns, size.rows, where);
+    // A fade changes the border's colour with the picture's.
+    for (int i = 0; i < 3; ++i) pictures.dac()[i] = (uint8_t)(10 * i + 5);
+    page = pictures.Page(6);
+    out.clear();
+    presenter.Present(page, out);
+    model.Feed(out);
+    ExpectShows(model, page, size.columns, size.rows, where + ", border coloured");
+    for (int i = 0; i < 3; ++i) pictures.dac()[i] = 0;
+  }
 }
 
 TEST(Presenter, ReleaseLeavesThePictureAndResetsTheTerminal) {
   Pictures pictures(ColourDepth::TrueColour);
-  TerminalPresenter presenter(ColourDepth::TrueColour, true);
+  TerminalPresenter presenter(ColourDepth::TrueColour, {true, false});
   TerminalModel model(80, 25, true);
   std::string out;
   presenter.Present(pictures.Page(1), out);

@@ -48,8 +48,16 @@ void TerminalModel::Feed(const std::string& input) {
         return;
       }
       if (bytes[i + 1] == '(' && i + 2 < bytes.size() && bytes[i + 2] == 'B') {
-        seen_.push_back("ESC ( B");  // ASCII as the character set: what we show anyway
+        seen_.push_back("ESC ( B");
+        last_ = 0;  // ASCII as the character set: what we show anyway
         i += 3;
+        continue;
+      }
+      if (bytes[i + 1] == 'M') {
+        seen_.push_back("ESC M");
+        last_ = 0;
+        ReverseIndex();
+        i += 2;
         continue;
       }
       if (bytes[i + 1] != '[') {
@@ -73,12 +81,14 @@ void TerminalModel::Feed(const std::string& input) {
       continue;
     }
     if (b == '\r') {
+      last_ = 0;
       column_ = 0;
       pendingWrap_ = false;
       ++i;
       continue;
     }
     if (b == '\n') {
+      last_ = 0;
       LineFeed();
       ++i;
       continue;
@@ -112,6 +122,7 @@ void TerminalModel::Feed(const std::string& input) {
 }
 
 void TerminalModel::Put(uint32_t codePoint) {
+  last_ = codePoint;
   if (pendingWrap_) {
     column_ = 0;
     pendingWrap_ = false;
@@ -133,6 +144,15 @@ void TerminalModel::LineFeed() {
     ScrollUp(top_, bottom_, 1);
   } else if (row_ < rows_ - 1) {
     ++row_;
+  }
+}
+
+void TerminalModel::ReverseIndex() {
+  pendingWrap_ = false;
+  if (row_ == top_) {
+    ScrollDown(top_, bottom_, 1);
+  } else if (row_ > 0) {
+    --row_;
   }
 }
 
@@ -167,17 +187,34 @@ void TerminalModel::Csi(const std::string& parameters, char final) {
   }
   std::vector<int> p = Numbers(parameters);
   auto arg = [&p](size_t i, int fallback) { return i < p.size() && p[i] != 0 ? p[i] : fallback; };
+  if (final == 'm') {  // colours leave a pending wrap pending
+    Sgr(p);
+    last_ = 0;
+    return;
+  }
+  if (final == 'b') {
+    // Repeats the character written last, but only straight after it.
+    if (last_ == 0) {
+      Error("CSI b without a character just before");
+      return;
+    }
+    uint32_t repeated = last_;
+    for (int n = arg(0, 1); n > 0; --n) Put(repeated);
+    last_ = 0;
+    return;
+  }
+  last_ = 0;
   pendingWrap_ = false;
   switch (final) {
     case 'H':
       row_ = std::min(arg(0, 1), rows_) - 1;
       column_ = std::min(arg(1, 1), columns_) - 1;
       break;
-    case 'A':
-      row_ = std::max(row_ - arg(0, 1), 0);
+    case 'A':  // stops at the top margin from the region or below it
+      row_ = std::max(row_ - arg(0, 1), row_ < top_ ? 0 : top_);
       break;
-    case 'B':
-      row_ = std::min(row_ + arg(0, 1), rows_ - 1);
+    case 'B':  // stops at the bottom margin from the region or above it
+      row_ = std::min(row_ + arg(0, 1), row_ > bottom_ ? rows_ - 1 : bottom_);
       break;
     case 'C':
       column_ = std::min(column_ + arg(0, 1), columns_ - 1);
@@ -188,12 +225,19 @@ void TerminalModel::Csi(const std::string& parameters, char final) {
     case 'G':
       column_ = std::min(arg(0, 1), columns_) - 1;
       break;
-    case 'm':
-      Sgr(p);
-      break;
     case 'J':
       if (arg(0, 0) != 2) Error("CSI J other than 2");
       for (ModelCell& c : cells_) c = Erased();
+      break;
+    case 'K':
+      if (arg(0, 0) != 0) Error("CSI K other than 0");
+      for (int c = column_; c < columns_; ++c) cell(row_, c) = Erased();
+      break;
+    case 'S':
+      ScrollUp(top_, bottom_, arg(0, 1));
+      break;
+    case 'T':
+      ScrollDown(top_, bottom_, arg(0, 1));
       break;
     case 'X':
       for (int c = column_; c < std::min(column_ + arg(0, 1), columns_); ++c)
@@ -207,7 +251,7 @@ void TerminalModel::Csi(const std::string& parameters, char final) {
       break;
     case 'L':
     case 'M':
-      if (row_ < top_ || row_ > bottom_) {
+      if (row_ < top_ || row_ > bottom_) {  // ignored there
         Error("line insert or delete outside the scroll region");
         break;
       }

@@ -1,6 +1,10 @@
 // A strict model of a terminal for the tests: it takes exactly the
 // sequences the presenter may send and records anything else as an error,
 // so that a byte of the picture reaching the terminal as a control shows.
+// It keeps xterm's rules: CUU and CUD stop at the scroll margins, setting
+// the margins homes the cursor, line operations and scrolls act inside the
+// margins only, a character in the last column leaves a wrap pending, and
+// erased cells take the current background where the terminal does so.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,6 +40,7 @@ class TerminalModel {
   void Sgr(const std::vector<int>& values);
   void Put(uint32_t codePoint);
   void LineFeed();
+  void ReverseIndex();
   void ScrollUp(int top, int bottom, int lines);
   void ScrollDown(int top, int bottom, int lines);
   ModelCell Erased() const;
@@ -47,6 +52,7 @@ class TerminalModel {
   std::vector<ModelCell> cells_;
   int row_ = 0, column_ = 0;
   bool pendingWrap_ = false;
+  uint32_t last_ = 0;  // the character just written, 0 after anything else
   int top_ = 0, bottom_;
   ModelCell pen_;
   bool cursorVisible_ = true;

@@ -25,7 +25,7 @@ bool TerminalStart::Open(std::string& problem) {
   problem = TerminalRefusal(caps);
   if (!problem.empty()) return false;
   display_ = std::make_unique<TerminalDisplay>(tty_, ColourDepthFromEnvironment(),
-                                               BackgroundEraseFromEnvironment());
+                                               TerminalAbilitiesFor(caps));
   display_->UseGlyphs(GlyphEncoding::ForLocale(caps));
   return true;
 }

@@ -175,6 +175,7 @@ void SixelDisplay::Waiting(Machine& machine) { Pump(machine); }
 
 void SixelDisplay::NeedKey(Machine& machine) {
   Pump(machine);
+  if (input_.PushWaiting(machine)) return;
   for (;;) {
     if (closed_) {
       machine.RequestBreak();
@@ -205,7 +206,9 @@ void SixelDisplay::NeedKey(Machine& machine) {
 
 void SixelDisplay::PollKeys(Machine& machine) {
   std::string bytes;
-  TerminalTty::Event event = tty_.Read(bytes, 0);
+  // The terminal is read again once the keys taken from it are all in.
+  TerminalTty::Event event = input_.waiting() ? TerminalTty::Event::Timeout : tty_.Read(bytes, 0);
+  input_.PushWaiting(machine);
   if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
   if (event == TerminalTty::Event::Closed) {
     closed_ = true;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
 
 namespace {
@@ -19,14 +20,18 @@ ColourDepth ColourDepthFromEnvironment() {
   return ColourDepth::Palette256;
 }
 
-bool BackgroundEraseFromEnvironment() {
+TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
+  TerminalAbilities abilities;
   // GNU screen, as it is set up by default, erases in the default colours.
-  const char* term = std::getenv("TERM");
-  return !(term && !std::strncmp(term, "screen", 6) && !std::getenv("TMUX"));
+  const std::string& term = caps.term;
+  abilities.backgroundErase = !(term.compare(0, 6, "screen") == 0 && !std::getenv("TMUX"));
+  // rep in the form the presenter sends: the character, then CSI n b.
+  abilities.repeat = RepeatSequence(caps, 'x', 5) == "x\x1b[4b";
+  return abilities;
 }
 
-TerminalDisplay::TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase)
-    : tty_(tty), presenter_(depth, backgroundErase) {}
+TerminalDisplay::TerminalDisplay(TerminalTty& tty, ColourDepth depth, TerminalAbilities abilities)
+    : tty_(tty), presenter_(depth, abilities) {}
 
 void TerminalDisplay::UseGlyphs(const GlyphEncoding& glyphs) {
   glyphs_ = glyphs;
@@ -44,8 +49,12 @@ void TerminalDisplay::CheckSize() {
   sizeKnown_ = true;
   int columns = 0, rows = 0;
   // A terminal that gives no size is taken to be large enough.
-  fits_ = !tty_.Size(columns, rows) || (columns >= PictureColumns && rows >= PictureRows);
-  presenter_.Invalidate();
+  if (!tty_.Size(columns, rows)) {
+    columns = PictureColumns;
+    rows = PictureRows;
+  }
+  fits_ = columns >= PictureColumns && rows >= PictureRows;
+  presenter_.Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
     std::string message = std::string(ClearAll) + "\x1b[?25l" +
@@ -75,6 +84,7 @@ void TerminalDisplay::Waiting(Machine& machine) { Present(machine, false); }
 
 void TerminalDisplay::NeedKey(Machine& machine) {
   Present(machine, false);
+  if (input_.PushWaiting(machine)) return;
   for (;;) {
     if (closed_) {
       machine.RequestBreak();
@@ -102,6 +112,11 @@ void TerminalDisplay::NeedKey(Machine& machine) {
 }
 
 void TerminalDisplay::PollKeys(Machine& machine) {
+  // The terminal is read again once the keys taken from it are all in.
+  if (input_.waiting()) {
+    input_.PushWaiting(machine);
+    return;
+  }
   std::string bytes;
   TerminalTty::Event event = tty_.Read(bytes, 0);
   if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);

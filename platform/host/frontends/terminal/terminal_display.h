@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/pc/machine.h"
 
-// Colour depth and erase behaviour from the environment (COLORTERM, TERM).
+// Colour depth from the environment (COLORTERM); what the terminal can do
+// from TERM and its terminfo entry.
 ColourDepth ColourDepthFromEnvironment();
-bool BackgroundEraseFromEnvironment();
+TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 
 class TerminalDisplay : public Frontend {
  public:
-  TerminalDisplay(TerminalTty& tty, ColourDepth depth, bool backgroundErase);
+  TerminalDisplay(TerminalTty& tty, ColourDepth depth, TerminalAbilities abilities);
 
   // The bytes each character code goes out as (UTF-8 unless told).
   void UseGlyphs(const GlyphEncoding& glyphs);

@@ -1,10 +1,10 @@
 #include "platform/host/frontends/terminal/terminal_input.h"
 
 bool TerminalInput::Push(Machine& machine) {
-  bool any = !keys_.empty();
-  for (uint16_t key : keys_) machine.PushKey(key);  // a full buffer drops keys, as the BIOS does
-  keys_.clear();
-  return any;
+  size_t pushed = 0;
+  while (pushed < keys_.size() && machine.PushKey(keys_[pushed])) ++pushed;
+  keys_.erase(keys_.begin(), keys_.begin() + (ptrdiff_t)pushed);
+  return pushed > 0;
 }
 
 bool TerminalInput::Take(Machine& machine, const std::string& bytes) {

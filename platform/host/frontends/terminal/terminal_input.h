@@ -22,6 +22,11 @@ class TerminalInput {
   // Once the wait is over, what is held stands for itself (a lone Esc is
   // the Esc key); true when keys went to the machine.
   bool ExpireHeld(Machine& machine);
+  // Keys decoded that the keyboard buffer had no room for wait, to go in
+  // as it empties: a burst (a paste, a held key) is not lost. The caller
+  // reads the terminal again only once none wait, so they stay few.
+  bool waiting() const { return !keys_.empty(); }
+  bool PushWaiting(Machine& machine) { return Push(machine); }
 
  private:
   bool Push(Machine& machine);

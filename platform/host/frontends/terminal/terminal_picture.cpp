@@ -18,6 +18,7 @@ TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth) {
 void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& picture) {
   uint8_t field = machine.crtc(9) & 0x1F;
   const uint8_t* dac = machine.dac();
+  picture.border = TerminalColour(dac + 3 * AttributePalette[OverscanColour], depth);
   picture.cursorShown = false;
   picture.cursorRow = machine.cursorRow() < PictureRows ? machine.cursorRow() : PictureRows - 1;
   picture.cursorColumn = machine.cursorColumn();

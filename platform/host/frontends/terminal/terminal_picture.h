@@ -22,6 +22,7 @@ struct TerminalPicture {
   TerminalCell cells[PictureRows][PictureColumns];
   bool cursorShown = false;
   int cursorRow = 0, cursorColumn = 0;  // 0-based, meaningful also when hidden
+  uint32_t border = 0;                  // the overscan colour, shown around the picture
 };
 
 // The text row that terminal row t shows when the character cells are

@@ -4,10 +4,14 @@
 
 namespace {
 
-constexpr int LastRow = PictureRows - 1;
-// Bytes a scroll costs beside the rows it brings in: the region, a cursor
-// move and the line insertion or deletion.
-constexpr int ScrollOverhead = 16;
+// Bytes a scroll costs beside the rows it brings in: setting the region,
+// and the cursor move and line feed or line operation.
+constexpr int RegionCost = 8;
+constexpr int ScrollCost = 4;
+// Line feeds or reverse indexes sent one by one rather than a line operation.
+constexpr int MaxSingleScrolls = 4;
+// Line feeds sent one by one rather than a cursor move down.
+constexpr int MaxLineFeeds = 3;
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
@@ -17,38 +21,107 @@ void AppendCsi(int n, char final, std::string& out) {
   out.push_back(final);
 }
 
+std::string Csi(int n, char final) {
+  std::string s;
+  AppendCsi(n, final, s);
+  return s;
+}
+
+uint64_t RowHash(const TerminalCell* cells, int count) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint32_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (int c = 0; c < count; ++c) {
+    mix(cells[c].code);
+    mix(cells[c].fg);
+    mix(cells[c].bg);
+  }
+  return h;
+}
+
+bool RowsEqual(const TerminalCell* a, const TerminalCell* b, int count) {
+  for (int c = 0; c < count; ++c) {
+    if (!(a[c] == b[c])) return false;
+  }
+  return true;
+}
+
+TerminalCell Blank(uint32_t bg) {
+  TerminalCell cell;
+  cell.code = 0x20;
+  cell.bg = bg;
+  return cell;
+}
+
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(ColourDepth depth, bool backgroundErase)
-    : depth_(depth), backgroundErase_(backgroundErase) {}
+TerminalPresenter::TerminalPresenter(ColourDepth depth, TerminalAbilities abilities)
+    : depth_(depth), abilities_(abilities) {
+  Resize(PictureColumns, PictureRows);
+}
+
+void TerminalPresenter::Resize(int columns, int rows) {
+  columns_ = columns > PictureColumns ? columns : PictureColumns;
+  rows_ = rows > PictureRows ? rows : PictureRows;
+  top_ = (rows_ - PictureRows) / 2;
+  left_ = (columns_ - PictureColumns) / 2;
+  shadow_.assign((size_t)columns_ * rows_, TerminalCell{});
+  frame_.assign((size_t)columns_ * rows_, TerminalCell{});
+  frameHashes_.assign(rows_, 0);
+  valid_ = false;
+}
 
 void TerminalPresenter::Reset(std::string& out) {
   // Modes another program may have left behind that would garble ours: the
   // line-drawing character set, insertion, cursor places relative to a
-  // region. Default colours for the clear, so that a terminal larger than
-  // the picture keeps its own colours around it.
-  out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
+  // region.
+  out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m\x1b[r\x1b[?25l\x1b[H";
   // The alternate set made ready for the glyphs that use it, the normal one in force.
   out += glyphs_->start();
   out += glyphs_->normalSet();
-  for (auto& row : shadow_) {
-    for (TerminalCell& cell : row) cell = TerminalCell{};
-  }
   cursorKnown_ = true;
   row_ = column_ = 0;
   fgKnown_ = bgKnown_ = false;
   regionSet_ = false;
   cursorVisible_ = 0;
   valid_ = true;
+  if (abilities_.backgroundErase) {
+    // Cleared in the border's colour, the border needs no more bytes.
+    TerminalCell blank = Blank(border_);
+    SetPen(blank, out);
+    out += "\x1b[2J";
+    shadow_.assign(shadow_.size(), blank);
+  } else {
+    out += "\x1b[2J";
+    shadow_.assign(shadow_.size(), TerminalCell{});
+  }
+}
+
+void TerminalPresenter::Compose(const TerminalPicture& picture) {
+  border_ = picture.border;
+  TerminalCell blank = Blank(picture.border);
+  for (int r = 0; r < rows_; ++r) {
+    TerminalCell* row = &frame_[(size_t)r * columns_];
+    int p = r - top_;
+    for (int c = 0; c < columns_; ++c) {
+      int q = c - left_;
+      bool inside = p >= 0 && p < PictureRows && q >= 0 && q < PictureColumns;
+      row[c] = inside ? picture.cells[p][q] : blank;
+    }
+    frameHashes_[r] = RowHash(row, columns_);
+  }
 }
 
 void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out) {
+  Compose(picture);
   if (!valid_) Reset(out);
-  Scroll scroll = FindScroll(picture);
-  if (scroll.shift != 0) ApplyScroll(picture, scroll, out);
-  for (int r = 0; r < PictureRows; ++r) DrawRow(picture, r, out);
+  Scroll scroll = FindScroll();
+  if (scroll.shift != 0) ApplyScroll(scroll, out);
+  for (int r = 0; r < rows_; ++r) DrawRow(r, out);
   if (picture.cursorShown) {
-    MoveTo(picture.cursorRow, picture.cursorColumn, out);
+    MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
     if (cursorVisible_ != 1) out += "\x1b[?25h";
     cursorVisible_ = 1;
   } else {
@@ -64,146 +137,250 @@ void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& ou
   if (regionSet_) {
     out += "\x1b[r";
     regionSet_ = false;
-    cursorKnown_ = false;
+    cursorKnown_ = true;  // setting the region homes the cursor
+    row_ = column_ = 0;
   }
-  MoveTo(cursorRow, cursorColumn, out);
+  MoveTo(top_ + cursorRow, left_ + cursorColumn, out);
   out += "\x1b[?25h";
   cursorVisible_ = 1;
 }
 
 int TerminalPresenter::RowCost(const TerminalCell* wanted, const TerminalCell* shown) const {
   int cost = 0;
-  for (int c = 0; c < PictureColumns; ++c) cost += !(wanted[c] == shown[c]);
+  for (int c = 0; c < columns_; ++c) cost += !(wanted[c] == shown[c]);
   return cost;
+}
+
+// The look the rows a scroll brings in are erased to: the background most
+// of their blank cells want.
+TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
+  constexpr int Kinds = 8;
+  uint32_t colours[Kinds];
+  int counts[Kinds] = {};
+  int kinds = 0;
+  for (int r = first; r <= last; ++r) {
+    const TerminalCell* row = FrameRow(r);
+    for (int c = 0; c < columns_; ++c) {
+      if (!row[c].blank()) continue;
+      int k = 0;
+      while (k < kinds && colours[k] != row[c].bg) ++k;
+      if (k == kinds) {
+        if (kinds == Kinds) continue;
+        colours[kinds++] = row[c].bg;
+      }
+      ++counts[k];
+    }
+  }
+  int best = 0;
+  for (int k = 1; k < kinds; ++k) {
+    if (counts[k] > counts[best]) best = k;
+  }
+  return Blank(kinds ? colours[best] : border_);
 }
 
 // The one block move that saves the most: for each shift, the longest run
 // of rows that the terminal already shows that many rows away, weighed
 // against redrawing those rows in place.
-TerminalPresenter::Scroll TerminalPresenter::FindScroll(const TerminalPicture& picture) const {
+TerminalPresenter::Scroll TerminalPresenter::FindScroll() const {
   Scroll best;
+  std::vector<int> inPlace(rows_);
+  std::vector<uint64_t> shownHashes(rows_);
   int changed = 0;
-  int inPlace[PictureRows];
-  for (int r = 0; r < PictureRows; ++r) {
-    inPlace[r] = RowCost(picture.cells[r], shadow_[r]);
+  for (int r = 0; r < rows_; ++r) {
+    inPlace[r] = RowCost(FrameRow(r), ShadowRow(r));
     changed += inPlace[r] != 0;
+    shownHashes[r] = RowHash(ShadowRow(r), columns_);
   }
   if (changed < 2) return best;
+  auto same = [&](int r, int shift) {
+    return frameHashes_[r] == shownHashes[r + shift] &&
+           RowsEqual(FrameRow(r), ShadowRow(r + shift), columns_);
+  };
   int bestSaving = 0;
-  for (int shift = -LastRow; shift <= LastRow; ++shift) {
+  auto consider = [&](int top, int bottom, int shift) {
+    int exposedFirst = shift > 0 ? bottom - shift + 1 : top;
+    int exposedLast = shift > 0 ? bottom : top - shift - 1;
+    bool sameRegion =
+        regionSet_ ? regionTop_ == top && regionBottom_ == bottom : top == 0 && bottom == rows_ - 1;
+    int before = 0, after = ScrollCost + (sameRegion ? 0 : RegionCost);
+    for (int k = top; k <= bottom; ++k) before += inPlace[k];
+    TerminalCell blank = ExposedBlank(exposedFirst, exposedLast);
+    for (int k = exposedFirst; k <= exposedLast; ++k) {
+      const TerminalCell* row = FrameRow(k);
+      for (int c = 0; c < columns_; ++c) {
+        after += !abilities_.backgroundErase || !(row[c] == blank);
+      }
+    }
+    if (before - after > bestSaving) {
+      bestSaving = before - after;
+      best.shift = shift;
+      best.top = top;
+      best.bottom = bottom;
+    }
+  };
+  for (int shift = 1 - rows_; shift < rows_; ++shift) {
     if (shift == 0) continue;
     int r = shift > 0 ? 0 : -shift;
-    int end = shift > 0 ? PictureRows - shift : PictureRows;  // rows r with r + shift in range
+    int end = shift > 0 ? rows_ - shift : rows_;  // rows r with r + shift in range
     while (r < end) {
-      if (RowCost(picture.cells[r], shadow_[r + shift]) != 0) {
+      if (!same(r, shift)) {
         ++r;
         continue;
       }
       int first = r;
-      while (r < end && RowCost(picture.cells[r], shadow_[r + shift]) == 0) ++r;
+      while (r < end && same(r, shift)) ++r;
       int last = r - 1;
       // The region holds the run and the rows that the move brings in.
-      int top = shift > 0 ? first : first + shift;
-      int bottom = shift > 0 ? last + shift : last;
-      int exposedFirst = shift > 0 ? last + 1 : top;
-      int exposedLast = shift > 0 ? bottom : first - 1;
-      int before = 0, after = ScrollOverhead;
-      for (int k = top; k <= bottom; ++k) before += inPlace[k];
-      for (int k = exposedFirst; k <= exposedLast; ++k) {
-        if (!backgroundErase_) {
-          after += PictureColumns;
-          continue;
-        }
-        TerminalCell blank;
-        blank.code = 0x20;
-        blank.bg = picture.cells[exposedFirst][PictureColumns - 1].bg;
-        for (int c = 0; c < PictureColumns; ++c) after += !(picture.cells[k][c] == blank);
-      }
-      if (before - after > bestSaving) {
-        bestSaving = before - after;
-        best.shift = shift;
-        best.top = top;
-        best.bottom = bottom;
+      consider(shift > 0 ? first : first + shift, shift > 0 ? last + shift : last, shift);
+      // The region set already, where it lies within that one: no bytes to set it.
+      int lines = shift > 0 ? shift : -shift;
+      if (regionSet_ && regionBottom_ - regionTop_ >= lines) {
+        int keptFirst = shift > 0 ? regionTop_ : regionTop_ + lines;
+        int keptLast = shift > 0 ? regionBottom_ - lines : regionBottom_;
+        if (keptFirst >= first && keptLast <= last) consider(regionTop_, regionBottom_, shift);
       }
     }
   }
   return best;
 }
 
-void TerminalPresenter::ApplyScroll(const TerminalPicture& picture, const Scroll& scroll,
-                                    std::string& out) {
+void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   int lines = std::abs(scroll.shift);
-  int exposedFirst = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
-  TerminalCell blank;
-  if (backgroundErase_) {
+  bool up = scroll.shift > 0;
+  int exposedFirst = up ? scroll.bottom - lines + 1 : scroll.top;
+  TerminalCell blank;  // unknown where the terminal erases in its default colours
+  if (abilities_.backgroundErase) {
     // The rows brought in are erased in the current background: make it the
     // one they will need.
-    blank.code = 0x20;
-    blank.bg = picture.cells[exposedFirst][PictureColumns - 1].bg;
+    blank = ExposedBlank(exposedFirst, exposedFirst + lines - 1);
     SetPen(blank, out);
   }
-  if (!regionSet_ || regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
-    out += "\x1b[";
-    AppendNumber(scroll.top + 1, out);
-    out += ";";
-    AppendNumber(scroll.bottom + 1, out);
-    out += "r";
-    regionSet_ = true;
+  bool wholeScreen = scroll.top == 0 && scroll.bottom == rows_ - 1;
+  if (wholeScreen ? regionSet_
+                  : !regionSet_ || regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
+    if (wholeScreen) {
+      out += "\x1b[r";
+    } else {
+      out += "\x1b[";
+      AppendNumber(scroll.top + 1, out);
+      out += ";";
+      AppendNumber(scroll.bottom + 1, out);
+      out += "r";
+    }
+    regionSet_ = !wholeScreen;
     regionTop_ = scroll.top;
     regionBottom_ = scroll.bottom;
     cursorKnown_ = true;  // setting the region homes the cursor
     row_ = column_ = 0;
   }
-  // Deleting lines at the region's top moves the rows below it up; inserting
-  // there moves them down.
-  MoveTo(scroll.top, 0, out);
-  AppendCsi(lines, scroll.shift > 0 ? 'M' : 'L', out);
-  if (scroll.shift > 0) {
+  // Up: line feeds on the region's last row, or lines deleted at its top.
+  // Down: reverse indexes on its first row, or lines inserted there. Both
+  // keep to the region and leave the cursor on a row of it.
+  // Each way is weighed with the move on to where drawing the rows brought
+  // in begins.
+  int edge = up ? scroll.bottom : scroll.top;
+  int drawColumn = 0;
+  while (drawColumn < columns_ && FrameRow(exposedFirst)[drawColumn] == blank) ++drawColumn;
+  if (drawColumn == columns_) drawColumn = 0;
+  std::string feed = up ? "\n" : "\x1bM";
+  std::string single = MoveSequence(edge, cursorKnown_ ? column_ : 0);
+  int singleColumn = cursorKnown_ ? column_ : 0;
+  std::string singleAtZero = MoveSequence(edge, 0);
+  auto onward = [&](int column) {
+    return MoveSequence(true, edge, column, exposedFirst, drawColumn).size();
+  };
+  if (singleAtZero.size() + onward(0) < single.size() + onward(singleColumn)) {
+    single = singleAtZero;
+    singleColumn = 0;
+  }
+  for (int n = 0; n < lines; ++n) single += feed;
+  std::string block = MoveSequence(scroll.top, 0) + Csi(lines, up ? 'M' : 'L');
+  size_t blockOnward = MoveSequence(true, scroll.top, 0, exposedFirst, drawColumn).size();
+  if (lines <= MaxSingleScrolls &&
+      single.size() + onward(singleColumn) <= block.size() + blockOnward) {
+    out += single;
+    row_ = edge;
+    column_ = singleColumn;
+  } else {
+    out += block;
+    row_ = scroll.top;
+    column_ = 0;
+  }
+  cursorKnown_ = true;
+  if (up) {
     for (int r = scroll.top; r + lines <= scroll.bottom; ++r) {
-      for (int c = 0; c < PictureColumns; ++c) shadow_[r][c] = shadow_[r + lines][c];
+      for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r + lines)[c];
     }
   } else {
     for (int r = scroll.bottom; r - lines >= scroll.top; --r) {
-      for (int c = 0; c < PictureColumns; ++c) shadow_[r][c] = shadow_[r - lines][c];
+      for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r - lines)[c];
     }
   }
   for (int r = exposedFirst; r < exposedFirst + lines; ++r) {
-    for (int c = 0; c < PictureColumns; ++c) shadow_[r][c] = blank;
+    for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = blank;
   }
 }
 
-void TerminalPresenter::DrawRow(const TerminalPicture& picture, int row, std::string& out) {
-  const TerminalCell* wanted = picture.cells[row];
-  TerminalCell* shown = shadow_[row];
+void TerminalPresenter::DrawRow(int row, std::string& out) {
+  const TerminalCell* wanted = FrameRow(row);
+  TerminalCell* shown = ShadowRow(row);
   int c = 0;
-  while (c < PictureColumns) {
+  while (c < columns_) {
     if (wanted[c] == shown[c]) {
       ++c;
       continue;
     }
-    if (backgroundErase_ && wanted[c].blank()) {
-      // A run of blanks in one background: erased at once when that is shorter.
-      int end = c, differing = 0;
-      while (end < PictureColumns && wanted[end] == wanted[c])
-        differing += !(shown[end++] == wanted[c]);
-      int count = end - c;
-      int eraseCost = 3 + (count >= 10) + (count >= 2);
-      if (differing > eraseCost) {
+    // The run of cells that look like this one, and how many of them differ.
+    int end = c + 1;
+    while (end < columns_ && wanted[end] == wanted[c]) ++end;
+    int count = end - c, differing = 0;
+    for (int k = c; k < end; ++k) differing += !(shown[k] == wanted[c]);
+    const std::string& glyph = glyphs_->Bytes(wanted[c].code);
+    auto take = [&](int to) {
+      for (int k = c; k < to; ++k) shown[k] = wanted[c];
+      c = to;
+    };
+    if (abilities_.backgroundErase && wanted[c].blank()) {
+      // Blanks to the end of the row: erased at once.
+      if (end == columns_ && differing > 3) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
-        AppendCsi(count, 'X', out);
-        for (int k = c; k < end; ++k) shown[k] = wanted[k];
-        c = end;
+        out += "\x1b[K";
+        take(end);
+        continue;
+      }
+      // A run of blanks inside the row, erased where the cursor stays.
+      std::string erase = Csi(count, 'X');
+      if (!abilities_.repeat && differing > (int)erase.size()) {
+        MoveTo(row, c, out);
+        SetPen(wanted[c], out);
+        out += erase;
+        take(end);
+        continue;
+      }
+    }
+    // Only a glyph that is one character alone repeats: not one wrapped in
+    // switches of the character set.
+    if (abilities_.repeat && count > 1 && (glyphs_->utf8() || glyph.size() == 1)) {
+      // The glyph once, then repeated: cheaper than its differing cells.
+      std::string repeat = Csi(count - 1, 'b');
+      if (glyph.size() + repeat.size() < (size_t)differing * glyph.size()) {
+        MoveTo(row, c, out);
+        SetPen(wanted[c], out);
+        out += glyph;
+        out += repeat;
+        take(end);
+        column_ = end;
+        // Past the last column the cursor waits to wrap: its place is unclear.
+        if (column_ == columns_) cursorKnown_ = false;
         continue;
       }
     }
     MoveTo(row, c, out);
     SetPen(wanted[c], out);
-    out += glyphs_->Bytes(wanted[c].code);
-    shown[c] = wanted[c];
-    // Past the last column the cursor waits to wrap: its place is unclear.
-    if (++column_ == PictureColumns) cursorKnown_ = false;
-    ++c;
+    out += glyph;
+    take(c + 1);
+    if (++column_ == columns_) cursorKnown_ = false;
   }
 }
 
@@ -212,8 +389,28 @@ bool TerminalPresenter::Writable(const TerminalCell& cell) const {
   return cell.blank() || (fgKnown_ && cell.fg == fg_);
 }
 
-void TerminalPresenter::MoveTo(int row, int column, std::string& out) {
-  if (cursorKnown_ && row_ == row && column_ == column) return;
+// Relative moves up and down stop at a scroll region's margins in real
+// terminals: CUU from the region's top row or below stops there, CUD from
+// its bottom row or above stops there.
+bool TerminalPresenter::VerticalMoveStays(int from, int to) const {
+  if (!regionSet_) return true;
+  if (to < from) return !(from >= regionTop_ && to < regionTop_);
+  return !(from <= regionBottom_ && to > regionBottom_);
+}
+
+// A line feed moves down without scrolling anywhere but on the region's
+// last row or the screen's.
+bool TerminalPresenter::LineFeedMoves(int from) const {
+  return from < rows_ - 1 && !(regionSet_ && from == regionBottom_);
+}
+
+std::string TerminalPresenter::MoveSequence(int row, int column) const {
+  return MoveSequence(cursorKnown_, row_, column_, row, column);
+}
+
+std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromColumn, int row,
+                                            int column) const {
+  if (known && fromRow == row && fromColumn == column) return "";
   std::string best = "\x1b[";
   if (row != 0 || column != 0) AppendNumber(row + 1, best);
   if (column != 0) {
@@ -221,54 +418,48 @@ void TerminalPresenter::MoveTo(int row, int column, std::string& out) {
     AppendNumber(column + 1, best);
   }
   best += "H";
-  if (cursorKnown_) {
-    auto consider = [&best](const std::string& candidate) {
-      if (candidate.size() < best.size()) best = candidate;
-    };
-    std::string s;
-    if (row == row_) {
-      if (column > column_) {
-        s.clear();
-        AppendCsi(column - column_, 'C', s);
-        consider(s);
-        // Writing again what the gap already shows, where the pen fits it.
-        s.clear();
-        bool fits = true;
-        for (int c = column_; c < column && fits; ++c) {
-          fits = Writable(shadow_[row][c]);
-          if (fits) s += glyphs_->Bytes(shadow_[row][c].code);
-        }
-        if (fits) consider(s);
-      } else {
-        s = "\r";
-        if (column > 0) AppendCsi(column, 'C', s);
-        consider(s);
-        s.clear();
-        AppendCsi(column_ - column, 'D', s);
-        consider(s);
-      }
+  if (!known) return best;
+  auto consider = [&best](const std::string& candidate) {
+    if (candidate.size() < best.size()) best = candidate;
+  };
+  std::string s;
+  if (row == fromRow) {
+    if (column > fromColumn) {
+      consider(Csi(column - fromColumn, 'C'));
+      // Writing again what the gap already shows, where the pen fits it.
       s.clear();
-      AppendCsi(column + 1, 'G', s);
-      consider(s);
-    } else {
-      // A line feed moves down without scrolling anywhere but on the region's
-      // last row or the screen's.
-      bool lineFeedSafe =
-          row == row_ + 1 && row_ < LastRow && !(regionSet_ && row_ == regionBottom_);
-      if (lineFeedSafe && column == 0) consider("\r\n");
-      if (lineFeedSafe && column == column_) consider("\n");
-      if (column == column_) {
-        s.clear();
-        if (row > row_) {
-          AppendCsi(row - row_, 'B', s);
-        } else {
-          AppendCsi(row_ - row, 'A', s);
-        }
-        consider(s);
+      bool fits = true;
+      for (int c = fromColumn; c < column && fits; ++c) {
+        fits = Writable(shown(row, c));
+        if (fits) s += glyphs_->Bytes(shown(row, c).code);
       }
+      if (fits) consider(s);
+    } else {
+      s = "\r";
+      if (column > 0) AppendCsi(column, 'C', s);
+      consider(s);
+      consider(Csi(fromColumn - column, 'D'));
+    }
+    consider(Csi(column + 1, 'G'));
+    return best;
+  }
+  if (row > fromRow && row - fromRow <= MaxLineFeeds && (column == 0 || column == fromColumn)) {
+    bool moves = true;
+    for (int r = fromRow; r < row && moves; ++r) moves = LineFeedMoves(r);
+    if (moves) {
+      s = column == 0 && fromColumn != 0 ? "\r" : "";
+      s.append((size_t)(row - fromRow), '\n');
+      consider(s);
     }
   }
-  out += best;
+  if (column == fromColumn && VerticalMoveStays(fromRow, row)) {
+    consider(row > fromRow ? Csi(row - fromRow, 'B') : Csi(fromRow - row, 'A'));
+  }
+  return best;
+}
+
+void TerminalPresenter::MoveTo(int row, int column, std::string& out) {
+  out += MoveSequence(row, column);
   cursorKnown_ = true;
   row_ = row;
   column_ = column;

@@ -1,21 +1,31 @@
 // Brings a terminal from the picture it shows to a new one with few bytes:
 // a shadow of what the terminal shows, only changed cells sent, the
-// terminal's own scrolling used when rows moved as a block, cursor moves and
-// colour changes only where needed.
+// terminal's own scrolling used when rows moved as a block, runs of one
+// glyph repeated and trailing blanks erased where the terminal can, cursor
+// moves and colour changes only where needed. A terminal larger than the
+// picture shows it in its middle, the rest in the border colour.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
 
+struct TerminalAbilities {
+  // Erased cells take the current background colour (bce, as xterm and its kin do).
+  bool backgroundErase = true;
+  // CSI n b repeats the last character written n times (rep).
+  bool repeat = false;
+};
+
 class TerminalPresenter {
  public:
-  // backgroundErase: the terminal fills erased cells with the current
-  // background colour (as xterm and its kin do).
-  TerminalPresenter(ColourDepth depth, bool backgroundErase);
+  TerminalPresenter(ColourDepth depth, TerminalAbilities abilities);
 
   ColourDepth depth() const { return depth_; }
+  const TerminalAbilities& abilities() const { return abilities_; }
 
   // The bytes each character code goes out as (UTF-8 unless told); glyphs
   // must outlive the presenter.
@@ -23,6 +33,15 @@ class TerminalPresenter {
     glyphs_ = &glyphs;
     Invalidate();
   }
+
+  // The terminal's size, at least the picture's (smaller sizes count as the
+  // picture's). What it shows is then unknown.
+  void Resize(int columns, int rows);
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  // Where the picture's top left cell stands on the terminal.
+  int top() const { return top_; }
+  int left() const { return left_; }
 
   // What the terminal shows is no longer known (first start, a resize, a
   // message written over it): the next Present clears it and draws it all.
@@ -33,11 +52,14 @@ class TerminalPresenter {
 
   // Appends the bytes that hand the terminal back with the picture still on
   // it: colours reset, scrolling over the whole screen, the cursor shown at
-  // the given place.
+  // the given place of the picture.
   void Release(int cursorRow, int cursorColumn, std::string& out);
 
-  // What the terminal shows, as far as known (code 0 in unknown cells).
-  const TerminalCell& shown(int row, int column) const { return shadow_[row][column]; }
+  // What the terminal shows at a terminal row and column, as far as known
+  // (code 0 in unknown cells).
+  const TerminalCell& shown(int row, int column) const {
+    return shadow_[(size_t)row * columns_ + column];
+  }
 
  private:
   struct Scroll {
@@ -46,20 +68,34 @@ class TerminalPresenter {
   };
 
   void Reset(std::string& out);
-  Scroll FindScroll(const TerminalPicture& picture) const;
-  void ApplyScroll(const TerminalPicture& picture, const Scroll& scroll, std::string& out);
-  void DrawRow(const TerminalPicture& picture, int row, std::string& out);
+  void Compose(const TerminalPicture& picture);
+  Scroll FindScroll() const;
+  TerminalCell ExposedBlank(int first, int last) const;
+  void ApplyScroll(const Scroll& scroll, std::string& out);
+  void DrawRow(int row, std::string& out);
+  std::string MoveSequence(int row, int column) const;
+  std::string MoveSequence(bool known, int fromRow, int fromColumn, int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
+  bool VerticalMoveStays(int from, int to) const;
+  bool LineFeedMoves(int from) const;
   void SetPen(const TerminalCell& cell, std::string& out);
   void AppendColour(bool background, uint32_t colour, std::string& out) const;
-  int RowCost(const TerminalCell* wanted, const TerminalCell* shown) const;
   bool Writable(const TerminalCell& cell) const;
+  TerminalCell* ShadowRow(int row) { return &shadow_[(size_t)row * columns_]; }
+  const TerminalCell* ShadowRow(int row) const { return &shadow_[(size_t)row * columns_]; }
+  const TerminalCell* FrameRow(int row) const { return &frame_[(size_t)row * columns_]; }
+  int RowCost(const TerminalCell* wanted, const TerminalCell* shown) const;
 
   ColourDepth depth_;
-  bool backgroundErase_;
+  TerminalAbilities abilities_;
   const GlyphEncoding* glyphs_ = &GlyphEncoding::Utf8();
+  int columns_ = PictureColumns, rows_ = PictureRows;
+  int top_ = 0, left_ = 0;
   bool valid_ = false;
-  TerminalCell shadow_[PictureRows][PictureColumns];
+  // What the terminal shows and what it is to show, row by row.
+  std::vector<TerminalCell> shadow_, frame_;
+  std::vector<uint64_t> frameHashes_;
+  uint32_t border_ = 0;
   // The terminal's state as our own output left it.
   bool cursorKnown_ = false;
   int row_ = 0, column_ = 0;
