@@ -1,6 +1,5 @@
 #include "effects/collapse.h"
 
-#include "effects/transitions.h"
 #include "platform/video_bios.h"
 
 static constexpr uint16_t Columns = 80;

@@ -1,30 +1,8 @@
 #include "effects/palette_fades.h"
 
-#include "platform/hardware.h"
 #include "platform/video_bios.h"
 
 uint8_t SavedPalette[256][3];
-
-void WaitRetrace() {
-  while (ReadPort(InputStatus) & VerticalRetrace) {
-  }
-  while (!(ReadPort(InputStatus) & VerticalRetrace)) {
-  }
-}
-
-void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-  WritePort(DacReadIndex, index);
-  red = ReadPort(DacData);
-  green = ReadPort(DacData);
-  blue = ReadPort(DacData);
-}
-
-void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
-  WritePort(DacWriteIndex, index);
-  WritePort(DacData, red);
-  WritePort(DacData, green);
-  WritePort(DacData, blue);
-}
 
 void SavePalette() {
   for (int16_t entry = 0; entry <= 255; ++entry) {

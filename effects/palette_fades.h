@@ -3,14 +3,13 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/video_bios.h"
+
 constexpr int FadeSteps = 64;
 
 // 6-bit red, green, blue of every DAC entry, as last read back.
 extern uint8_t SavedPalette[256][3];
 
-void WaitRetrace();
-void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
-void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 void SavePalette();
 void RestorePalette();
 void FadeOut();

@@ -2,9 +2,9 @@
 
 #include <stdint.h>
 
-#include "effects/transitions.h"
 #include "platform/console.h"
 #include "platform/short_string.h"
+#include "platform/video_bios.h"
 
 static constexpr uint8_t Space = ' ';
 static constexpr uint16_t PassPauseMs = 50;

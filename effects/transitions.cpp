@@ -47,12 +47,4 @@ void ShowScreen(uint8_t effect) {
   }
 }
 
-void DelayMs(uint16_t milliseconds) { BiosWait((uint32_t)milliseconds * 1000u); }
-
 void ClearScreen() { ClearWindow(); }
-
-void SetTextMode() { SetVideoMode(ColourTextMode); }
-
-void HideCursor() { SetCursorShape(NoCursorShape); }
-
-void ShowCursor() { SetCursorShape(UnderlineCursorShape); }

@@ -65,6 +65,35 @@ void BiosWait(uint32_t microseconds) {
   CallInterrupt(SystemService, r);
 }
 
+void DelayMs(uint16_t milliseconds) { BiosWait((uint32_t)milliseconds * 1000u); }
+
+void SetTextMode() { SetVideoMode(ColourTextMode); }
+
+void HideCursor() { SetCursorShape(NoCursorShape); }
+
+void ShowCursor() { SetCursorShape(UnderlineCursorShape); }
+
+void WaitRetrace() {
+  while (ReadPort(InputStatus) & VerticalRetrace) {
+  }
+  while (!(ReadPort(InputStatus) & VerticalRetrace)) {
+  }
+}
+
+void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
+  WritePort(DacReadIndex, index);
+  red = ReadPort(DacData);
+  green = ReadPort(DacData);
+  blue = ReadPort(DacData);
+}
+
+void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+  WritePort(DacWriteIndex, index);
+  WritePort(DacData, red);
+  WritePort(DacData, green);
+  WritePort(DacData, blue);
+}
+
 uint16_t ReadScreenCell(uint16_t index) {
   return ReadMemoryWord(TextMemorySegment, (uint16_t)(index * 2));
 }

@@ -55,6 +55,19 @@ void SelectDisplayPage(uint8_t page);
 void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t firstCode, uint8_t block,
                   uint8_t bytesPerGlyph);
 void BiosWait(uint32_t microseconds);
+void DelayMs(uint16_t milliseconds);  // through BiosWait
+
+void SetTextMode();  // mode 3
+constexpr uint16_t NoCursorShape = 0x2000;
+constexpr uint16_t UnderlineCursorShape = 0x0607;
+void HideCursor();
+void ShowCursor();  // the underline
+
+// Until the start of the next vertical retrace: its end first, if one is on.
+void WaitRetrace();
+// One DAC entry, 6 bits a component, through the DAC's ports.
+void ReadDacEntry(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
+void WriteDacEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 
 uint16_t ReadScreenCell(uint16_t index);
 void WriteScreenCell(uint16_t index, uint16_t cell);

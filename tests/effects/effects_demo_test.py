@@ -60,6 +60,10 @@ class EffectsDemo(unittest.TestCase):
         self.pane.tmux("send-keys", "-t", "t", "Escape")
         self.assertEqual(self.pane.wait_status(), 0)
 
+
+class EffectsDemoArguments(unittest.TestCase):
+    """Needs no terminal: runs without tmux too."""
+
     def test_refuses_arguments(self):
         run = subprocess.run([EFFECTS, "--no-such-option"], capture_output=True, text=True)
         self.assertEqual(run.returncode, 64)

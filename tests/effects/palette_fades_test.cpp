@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/transitions.h"
+#include "tests/effects/probes.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -113,12 +114,32 @@ TEST(Transitions, ShowOneAfterHideOneBringsTheColoursBackAtOnceThenWaits64Frames
   Dac start = ReadDac(t);
   Timed hide = Measure(t, [] { HideScreen(1); });
   EXPECT_EQ(hide.frames, 64u);
-  Timed show = Measure(t, [] {
-    RestorePalette();
-    FadeIn();
-  });
+  Probe probe;
+  Timed show = Measure(t, [] { ShowScreen(1); });
   EXPECT_EQ(show.frames, 64u);
   EXPECT_EQ(ReadDac(t), start);
+  // Every entry is back before the first wait for a retrace; after it, the
+  // fade writes each component as it already is.
+  size_t at = 0;
+  int restored = 0;
+  for (; at < probe.ports.size() && probe.ports[at].port != InputStatus; ++at) {
+    restored += probe.ports[at].write && probe.ports[at].port == DacData;
+  }
+  EXPECT_EQ(restored, 768);
+  size_t component = 0;
+  int changed = 0, written = 0;
+  for (; at < probe.ports.size(); ++at) {
+    const PortAccess& access = probe.ports[at];
+    if (!access.write) continue;
+    if (access.port == DacWriteIndex) component = 3u * access.value;
+    if (access.port == DacData) {
+      ASSERT_LT(component, start.size());
+      changed += access.value != start[component++];
+      ++written;
+    }
+  }
+  EXPECT_EQ(written, 64 * 768);
+  EXPECT_EQ(changed, 0);
 }
 
 TEST(Transitions, HidingTwiceSavesTheBlackPalette) {

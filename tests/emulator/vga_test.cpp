@@ -101,15 +101,21 @@ TEST(InputStatus, RetraceStartsOncePerFrameAndLastsTwoLines) {
   TestMachine t;
   Machine& m = t.machine();
   // Polls that find nothing changed move time to the next edge.
-  std::vector<std::pair<uint8_t, uint64_t>> seen;
-  for (int i = 0; i < 6; ++i) {
+  using Poll = std::pair<uint8_t, uint64_t>;  // the retrace bit, and when it was seen
+  const std::vector<Poll> expected = {
+      {0, 0},
+      {8, Clock::FrameStart(1)},
+      {0, Clock::FrameStart(1) + RetraceNs},
+      {8, Clock::FrameStart(2)},
+      {0, Clock::FrameStart(2) + RetraceNs},
+      {8, Clock::FrameStart(3)},
+  };
+  std::vector<Poll> seen;
+  for (size_t i = 0; i < expected.size(); ++i) {
     uint8_t status = m.ReadPort(0x3DA) & 0x08;
     seen.push_back({status, t.clock().ns()});
   }
-  EXPECT_EQ(seen[0], std::make_pair((uint8_t)0, (uint64_t)0));
-  EXPECT_EQ(seen[1], std::make_pair((uint8_t)8, Clock::FrameStart(1)));
-  EXPECT_EQ(seen[2], std::make_pair((uint8_t)0, Clock::FrameStart(1) + RetraceNs));
-  EXPECT_EQ(seen[3], std::make_pair((uint8_t)8, Clock::FrameStart(2)));
+  EXPECT_EQ(seen, expected);
   EXPECT_NEAR((double)Clock::FrameStart(70087), 1000e9, 1e3);  // 70.087 frames a second
 }
 

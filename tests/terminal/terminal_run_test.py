@@ -173,9 +173,13 @@ class TerminalRun(unittest.TestCase):
         self.assertEqual(pane.wait_status(), 0)
         self.assert_handed_back(pane)
 
+
+class NoTerminal(unittest.TestCase):
+    """Needs no terminal: runs without tmux too."""
+
     def test_no_terminal_is_one_line_on_standard_error(self):
         run = subprocess.run([QUARVEN], stdin=subprocess.DEVNULL, capture_output=True,
-                             start_new_session=True, timeout=TIMEOUT, cwd=self.folder)
+                             start_new_session=True, timeout=TIMEOUT)
         self.assertEqual(run.returncode, 1)
         self.assertEqual(run.stdout, b"")
         lines = run.stderr.decode().splitlines()

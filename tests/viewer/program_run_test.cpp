@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/keys/pc_keys.h"
 #include "tests/viewer/loader_fixture.h"
 
 namespace {
@@ -110,14 +111,14 @@ TEST(ProgramRun, BreakEndsWithCaretCAnd255WithoutTheClosingSteps) {
 TEST(ProgramRun, KeysTypedAheadOfABreakAreDropped) {
   ScratchFolder folder;
   TestMachine t;
-  t.QueueKeys({"Esc"});
   int code = t.RunProcedure([&] {
     StartRunTime();
     StartConsole();
-    t.machine().PushKey(0x011B);
+    for (uint16_t key : {PcKey::Esc, PcKey::Down, PcKey::End}) t.machine().PushKey(key);
     BreakRequested = 1;
     WriteNewLine();
   });
   EXPECT_EQ(code, 255);
+  EXPECT_EQ(t.machine().keysWaiting(), 0);
   EXPECT_TRUE(t.keySnapshots().empty());
 }

@@ -124,5 +124,25 @@ class WindowTest(unittest.TestCase):
         self.assertEnds(process, 255)
 
 
+@unittest.skipUnless(os.path.exists(WINDOW), "quarven-window was not built (no SDL2)")
+class WindowWithoutADisplay(unittest.TestCase):
+    """Needs no X server: runs without Xvfb too."""
+
+    def test_no_display_and_refused_arguments_are_one_message_each(self):
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        with tempfile.TemporaryDirectory() as folder:
+            for arguments, code, says in (([], 1, "display"),
+                                          (["--no-such-option"], 64, "usage: quarven-window")):
+                with self.subTest(arguments=arguments):
+                    run = subprocess.run([WINDOW, *arguments], capture_output=True, text=True,
+                                         env=env, cwd=folder, timeout=30)
+                    self.assertEqual(run.returncode, code)
+                    self.assertEqual(run.stdout, "")
+                    # SDL may say something of its own first.
+                    self.assertRegex(run.stderr, "(?m)^quarven-window: ")
+                    self.assertIn(says, run.stderr)
+
+
 if __name__ == "__main__":
     test_main.main()

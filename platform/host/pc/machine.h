@@ -87,6 +87,7 @@ class Machine {
   // Bumped on every change to what the screen shows.
   uint64_t changes() const { return changes_; }
   int beeps() const { return beeps_; }
+  int keysWaiting() const { return (int)keys_.size(); }
 
  private:
   void SetMode(uint8_t mode);
