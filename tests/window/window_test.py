@@ -133,7 +133,7 @@ class WindowWithoutADisplay(unittest.TestCase):
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
         with tempfile.TemporaryDirectory() as folder:
             for arguments, code, says in (([], 1, "display"),
-                                          (["--no-such-option"], 64, "usage: quarven-window")):
+                                          (["--no-such-option"], 2, "usage: quarven-window")):
                 with self.subTest(arguments=arguments):
                     run = subprocess.run([WINDOW, *arguments], capture_output=True, text=True,
                                          env=env, cwd=folder, timeout=30)

@@ -10,7 +10,7 @@
 #include "platform/host/pc/clock.h"
 #include "platform/host/pc/vga/vga_crtc.h"
 #include "platform/host/pc/vga/vga_dac.h"
-#include "platform/video_bios.h"
+#include "platform/pc_numbers.h"
 
 class Machine;
 
