@@ -1,14 +1,16 @@
 // Drives the web page in headless Chromium through playwright-core, from a
 // script of steps on standard input (JSON):
 //   {"url": ..., "chromium": ..., "folder": ..., "steps": [STEP, ...]}
-// STEP: {"press": KEY} or {"choose": PATH} (the page's file input), then
+// STEP: {"started": true} waits for the first run to start; then
+// {"press": KEY}, {"choose": PATH} (the page's file input) or
+// {"drop": PATH} (dropped on the page) at once, then
 // waits until the page waits for a key with "given" keys given in run
 // number "run" (or {"ended": true}: the run ended), then {"capture": NAME}
 // writes the canvas to FOLDER/NAME.rgba (720x400, bytes R G B A).
 // Prints {"errors": [...], "state": window.quarven} as JSON.
 import { chromium } from 'playwright-core';
 import { writeFileSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 
 const script = JSON.parse(readFileSync(0, 'utf8'));
 const browser = await chromium.launch({
@@ -26,8 +28,21 @@ try {
   page.on('requestfailed', (request) => errors.push('request failed: ' + request.url()));
   await page.goto(script.url);
   for (const step of script.steps) {
+    if (step.started) {
+      await page.waitForFunction(() => window.quarven && window.quarven.running, null,
+                                 {timeout: 20000});
+    }
     if (step.press) await page.keyboard.press(step.press);
     if (step.choose) await page.setInputFiles('#file', step.choose);
+    if (step.drop) {
+      await page.evaluate(({name, bytes}) => {
+        const data = Uint8Array.from(atob(bytes), (c) => c.charCodeAt(0));
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([data], name));
+        document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
+                                                      cancelable: true}));
+      }, {name: basename(step.drop), bytes: readFileSync(step.drop).toString('base64')});
+    }
     if (step.ended) {
       await page.waitForFunction(() => window.quarven && !window.quarven.running &&
                                  window.quarven.exitCode !== null, null, {timeout: 20000});

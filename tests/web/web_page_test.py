@@ -158,6 +158,19 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "break", trace[2])
         self.assertEqual(state["exitCode"], 255)
 
+    def test_file_dropped_during_the_first_fade(self):
+        trace = self.trace_pictures("dropped.nfo", OTHER, "Esc")
+        dropped = os.path.join(self.folder, "dropped.nfo")
+        with open(dropped, "wb") as f:
+            f.write(OTHER)
+        # Dropped as soon as the sample's run starts, while it fades.
+        state, folder = self.drive("", [
+            {"started": True, "drop": dropped, "given": 0, "run": 2, "capture": "first"},
+        ])
+        self.assert_canvas_is(folder, "first", trace[0])
+        # The sample's run never got to wait for a key.
+        self.assertGreater(state["firstKeyWait"], state["started"])
+
     def test_file_named_in_the_address(self):
         not_found = "console: Failed to load resource: the server responded with a status of 404"
         cases = [

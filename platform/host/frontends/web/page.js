@@ -83,7 +83,7 @@
     waitEvent(ms) {
       if (events.length || replacing) return Promise.resolve();
       return new Promise(function (resolve) {
-        const timer = setTimeout(done, ms);
+        const timer = ms >= 0 ? setTimeout(done, ms) : null;
         function done() {
           clearTimeout(timer);
           wake = null;

@@ -12,6 +12,7 @@ constexpr int KeyNameSize = 32;
 constexpr int EventCtrl = 1, EventAlt = 2;
 constexpr int NoEvent = -1, NewRunEvent = -2;
 constexpr uint32_t Opaque = 0xFF000000u;
+constexpr double NoTimeout = -1;  // PageWaitEvent: until an event
 
 }  // namespace
 
@@ -28,6 +29,7 @@ EM_JS(int, PageTakeEvent, (char* key, char* code, int size), {
     stringToUTF8(c, code, size);
   });
 });
+// Returns after ms (never when negative), or at once when an event comes.
 EM_ASYNC_JS(void, PageWaitEvent, (double ms), { await Module.page.waitEvent(ms); });
 
 WebFrontend::WebFrontend() : rgba_((size_t)PictureWidth * PictureHeight) {}
@@ -70,16 +72,31 @@ void WebFrontend::Waiting(Machine& machine) {
   }
 }
 
+// Whether the blink phases change the picture: drawn in both, once for
+// each change of the screen.
+bool WebFrontend::Blinks(Machine& machine) {
+  if (machine.changes() != blinkCheckedChanges_) {
+    blinkCheckedChanges_ = machine.changes();
+    probe_.Draw(machine, SteadyPhase);
+    blinks_ = probe_.Draw(machine, {false, false});
+  }
+  return blinks_;
+}
+
 void WebFrontend::NeedKey(Machine& machine) {
   TakeEvents(machine);
   Clock& clock = machine.clock();
   Present(machine, BlinkPhaseAt(clock.FramesBegun()));
   PageKeyWait(keysGiven_);
-  // Sleep until an event or the next change of the cursor's blink phase.
-  uint64_t now = clock.NowNs();
-  uint64_t frame = clock.FramesBegun();
-  uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
-  PageWaitEvent((double)(wake - now) / 1e6);
+  // Sleep until an event, or the next change of the cursor's blink phase
+  // where the screen shows one.
+  double waitMs = NoTimeout;
+  if (Blinks(machine)) {
+    uint64_t frame = clock.FramesBegun();
+    uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
+    waitMs = (double)(wake - clock.NowNs()) / 1e6;
+  }
+  PageWaitEvent(waitMs);
   clock.NowNs();
   TakeEvents(machine);
   Present(machine, BlinkPhaseAt(clock.FramesBegun()));

@@ -28,8 +28,12 @@ class WebFrontend : public Frontend {
   // Takes the page's queued events: keys go to the keyboard buffer, a new
   // file ends the run.
   void TakeEvents(Machine& machine);
+  bool Blinks(Machine& machine);
 
   Raster raster_;
+  Raster probe_;  // for Blinks
+  uint64_t blinkCheckedChanges_ = UINT64_MAX;
+  bool blinks_ = true;
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
