@@ -74,6 +74,9 @@ WINDOW_CASES = [
     (["--png", "out.png"], 2, refused("quarven-window", WINDOW_USAGE, "unknown option '--png'"),
      ""),
     (["missing.nfo"], 2, "quarven-window: cannot read missing.nfo: no such file\n", ""),
+    # No display: one line, and none of what SDL's drivers say while probing.
+    (["a.nfo"], 1, "quarven-window: no display to open a window on (DISPLAY or WAYLAND_DISPLAY "
+     "not set or not reachable); run it on a graphical display\n", ""),
 ]
 
 
@@ -98,7 +101,7 @@ class CommandLineTest(unittest.TestCase):
     def run_program(self, program, argv):
         # A session of its own: no controlling terminal; no display either.
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
         return subprocess.run([program, *argv], cwd=self.folder, capture_output=True,
                               stdin=subprocess.DEVNULL, start_new_session=True, env=env,
                               timeout=60)

@@ -1,6 +1,10 @@
 #include "platform/host/frontends/window/window_display.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/host/frontends/window/window_keys.h"
 
@@ -51,6 +55,33 @@ void DrawPicture(const Raster& raster, const uint32_t* colours, uint8_t* target,
   }
 }
 
+// SDL's video start, with what its drivers print while they probe kept off
+// standard error: the Wayland library's "XDG_RUNTIME_DIR is invalid or not
+// set" when there is no Wayland session says nothing to the user. Other
+// lines go on to standard error afterwards.
+int StartVideoQuietly() {
+  constexpr int StandardError = 2;
+  std::fflush(stderr);
+  std::FILE* caught = std::tmpfile();
+  int saved = caught ? dup(StandardError) : -1;
+  if (saved < 0 || dup2(fileno(caught), StandardError) < 0) {
+    if (saved >= 0) close(saved);
+    if (caught) std::fclose(caught);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  std::fflush(stderr);
+  dup2(saved, StandardError);
+  close(saved);
+  std::rewind(caught);
+  char line[512];
+  while (std::fgets(line, sizeof line, caught)) {
+    if (!std::strstr(line, "XDG_RUNTIME_DIR")) std::fputs(line, stderr);
+  }
+  std::fclose(caught);
+  return result;
+}
+
 }  // namespace
 
 WindowFrontend::~WindowFrontend() {
@@ -73,7 +104,7 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
   // Drawing into the window's memory means its memory, not a texture that
   // a GL renderer would draw on the CPU again.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (StartVideoQuietly() != 0) {
     error = std::string("cannot start the display: ") + SDL_GetError();
     return false;
   }
