@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/transitions.h"
+#include "platform/hardware.h"
 #include "tests/effects/probes.h"
 #include "tests/support/test_machine.h"
 
@@ -68,6 +69,16 @@ TEST(Fades, EachStepStartsAtARetraceStart) {
   EXPECT_EQ(t.clock().ns(), Clock::FrameStart(66));
   // 64 frames of the 70.087 Hz clock.
   EXPECT_NEAR((double)fade.us, 64e6 / 70.087, 1.0);
+  // A wait that begins in a retrace whose start it did not see also waits
+  // for the next one.
+  t.RunProcedure([&] {
+    ReadPort(InputStatus);  // seen outside a retrace
+    uint64_t inRetrace = Clock::FrameStart(70) + RetraceNs / 2;
+    BiosWait((uint32_t)((inRetrace - t.clock().ns()) / 1000));
+    ASSERT_TRUE(t.clock().InRetrace());
+    WaitRetrace();
+    EXPECT_EQ(t.clock().ns(), Clock::FrameStart(71));
+  });
 }
 
 TEST(Fades, FadeInRaisesTowardTheSavedPaletteAndNeverLowers) {

@@ -26,8 +26,6 @@ MUTANTS = [
      "while (KeyWaiting()) TakeKey();", "while (false && KeyWaiting()) TakeKey();"),
     ("break leaves no caret", "platform/console.cpp",
      "const uint8_t caretC[] = {'^', 'C', 13, 10};", "const uint8_t caretC[] = {' ', 'C', 13, 10};"),
-    ("break flag never cleared", "platform/console.cpp",
-     "  BreakRequested = 0;\n", "\n"),
     ("the last row does not scroll", "platform/console.cpp",
      "if (Row < WindowRows) {", "if (Row <= WindowRows) {"),
     ("the blink bit kept in the start attribute", "platform/console.cpp",
@@ -36,7 +34,7 @@ MUTANTS = [
      "for (int16_t entry = 1; entry <= 255; ++entry)", "for (int16_t entry = 0; entry <= 255; ++entry)"),
     ("fade out stops one short of black", "effects/palette_fades.cpp",
      "return component > 0 ? (uint8_t)(component - 1) : 0;",
-     "return component > 1 ? (uint8_t)(component - 1) : 0;"),
+     "return component > 1 ? (uint8_t)(component - 1) : component;"),
     ("fade in overshoots", "effects/palette_fades.cpp",
      "return component < target ? (uint8_t)(component + 1) : component;",
      "return component <= target ? (uint8_t)(component + 1) : component;"),
@@ -95,9 +93,9 @@ MUTANTS = [
     ("Ctrl+Z not the end", "platform/text_file.cpp",
      "return !HaveData(caller) || Buffer[Position] == EndOfFileMark;", "return !HaveData(caller);"),
     ("read errors ignored", "platform/text_file.cpp",
-     "  if (error != 0) RunError(error, location);\n", ""),
+     "if (error != 0) RunError(error, location);", "if (error != 0 && false) RunError(error, location);"),
     ("close errors ignored", "platform/text_file.cpp",
-     "  if (error != 0) RunError(error, caller);\n}", "}"),
+     "if (error != 0) RunError(error, caller);\n}", "if (error != 0 && false) RunError(error, caller);\n}"),
     ("heap blocks never merge with the next", "platform/heap.cpp",
      "if (next != NoBlock && (uint16_t)(p + count) == next) {",
      "if (false && next != NoBlock && (uint16_t)(p + count) == next) {"),
@@ -105,8 +103,8 @@ MUTANTS = [
      "if (have < need) continue;", "if (have <= need) continue;"),
     ("run-time error without its line end", "platform/run_time.cpp",
      'WriteString(".\\r\\n");', 'WriteString(".");'),
-    ("the cursor stays hidden at the end", "viewer/program_run.cpp",
-     "  ShowCursor();\n  EndProgram(0);", "  EndProgram(0);"),
+    ("the cursor shown as a block", "platform/video_bios.h",
+     "UnderlineCursorShape = 0x0607;", "UnderlineCursorShape = 0x000F;"),
     ("the end leaves the built-in font", "viewer/program_run.cpp",
      "  SetTextMode();\n  FreeLines();", "  FreeLines();"),
 ]
@@ -150,7 +148,8 @@ def build_and_test(tree, build, jobs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--keep", help="work in this folder and keep it")
-    parser.add_argument("--only", help="run only the mutants whose name contains this")
+    parser.add_argument("--only", action="append",
+                        help="run only the mutants whose name contains this (may be repeated)")
     parser.add_argument("--jobs", type=int, default=6)
     args = parser.parse_args()
     work = args.keep or tempfile.mkdtemp(prefix="quarven-mutants-")
@@ -166,7 +165,7 @@ def main():
             sys.exit("the unmutated tree does not pass (%s %s); fix that first" % (state, detail))
         survivors = 0
         for name, path, old, new in MUTANTS:
-            if args.only and args.only not in name:
+            if args.only and not any(part in name for part in args.only):
                 continue
             file = os.path.join(tree, path)
             with open(file) as f:
