@@ -10,25 +10,25 @@
 void HideScreen(uint8_t effect) {
   SavePalette();
   switch (effect) {
-    case 1:
+    case HideEffect::Fade:
       FadeOut();
       break;
-    case 3:
+    case HideEffect::WipeFromMiddle:
       WipeFromMiddle();
       break;
-    case 4:
+    case HideEffect::WipeFromEdges:
       WipeFromEdges();
       break;
-    case 5:
+    case HideEffect::WipeInterlaced:
       WipeInterlaced();
       break;
-    case 6:
+    case HideEffect::SquashRows:
       CharHeightEffect(1);
       break;
-    case 7:
+    case HideEffect::Collapse:
       CollapseScreen();
       break;
-    default:  // 0, 2 and 8 to 255: the palette step alone
+    default:  // PaletteOnly, 0 and 8 to 255: the palette step alone
       break;
   }
 }
@@ -36,13 +36,13 @@ void HideScreen(uint8_t effect) {
 void ShowScreen(uint8_t effect) {
   RestorePalette();
   switch (effect) {
-    case 1:
+    case ShowEffect::Fade:
       FadeIn();
       break;
-    case 3:
+    case ShowEffect::GrowRows:
       CharHeightEffect(0);
       break;
-    default:  // 0, 2 and 4 to 255: the palette step alone
+    default:  // PaletteOnly, 0 and 4 to 255: the palette step alone
       break;
   }
 }

@@ -9,7 +9,6 @@
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
 
-static constexpr uint8_t FadeEffect = 1;
 static constexpr uint8_t GlyphHeight = 16;
 static constexpr uint8_t NormalAttribute = 0x07;
 
@@ -23,16 +22,16 @@ String FileToView() {
 void RunProgram() {
   StartRunTime();
   StartConsole();
-  HideScreen(FadeEffect);
+  HideScreen(HideEffect::Fade);
   SelectDisplayPage(0);
   LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphHeight);
   HideCursor();
   ClearScreen();
-  ShowScreen(FadeEffect);
+  ShowScreen(ShowEffect::Fade);
   const String fileName = FileToView();
   LoadLines(fileName);
   ViewLines(fileName);
-  HideScreen(FadeEffect);
+  HideScreen(HideEffect::Fade);
   SetTextMode();
   FreeLines();
   TextAttribute = NormalAttribute;

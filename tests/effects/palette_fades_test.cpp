@@ -123,10 +123,10 @@ TEST(Fades, SaveAndRestore) {
 TEST(Transitions, ShowOneAfterHideOneBringsTheColoursBackAtOnceThenWaits64Frames) {
   TestMachine t;
   Dac start = ReadDac(t);
-  Timed hide = Measure(t, [] { HideScreen(1); });
+  Timed hide = Measure(t, [] { HideScreen(HideEffect::Fade); });
   EXPECT_EQ(hide.frames, 64u);
   Probe probe;
-  Timed show = Measure(t, [] { ShowScreen(1); });
+  Timed show = Measure(t, [] { ShowScreen(ShowEffect::Fade); });
   EXPECT_EQ(show.frames, 64u);
   EXPECT_EQ(ReadDac(t), start);
   // Every entry is back before the first wait for a retrace; after it, the
@@ -157,9 +157,9 @@ TEST(Transitions, HidingTwiceSavesTheBlackPalette) {
   TestMachine t;
   Dac start = ReadDac(t);
   t.RunProcedure([] {
-    HideScreen(1);
-    HideScreen(1);
-    ShowScreen(2);
+    HideScreen(HideEffect::Fade);
+    HideScreen(HideEffect::Fade);
+    ShowScreen(ShowEffect::PaletteOnly);
   });
   Dac dac = ReadDac(t);
   EXPECT_EQ(Dac(dac.begin(), dac.begin() + 3), Dac(start.begin(), start.begin() + 3));

@@ -52,12 +52,12 @@ uint64_t UsAtFrame(uint64_t frame) { return Clock::FrameStart(frame) / 1000; }
 TEST(TransitionSelection, EveryHideNumber) {
   // The numbers with a transition; every other number does the palette step alone.
   const std::map<int, Outcome> transitions = {
-      {1, {UsAtFrame(64), false, 15, true}},  // the fade: 64 frames
-      {3, {550000, true, 15, false}},
-      {4, {600000, true, 15, false}},
-      {5, {1150000, true, 15, false}},
-      {6, {UsAtFrame(15), false, 1, false}},  // the squash: 15 frames
-      {7, {500000, true, 15, false}},
+      {HideEffect::Fade, {UsAtFrame(64), false, 15, true}},  // 64 frames
+      {HideEffect::WipeFromMiddle, {550000, true, 15, false}},
+      {HideEffect::WipeFromEdges, {600000, true, 15, false}},
+      {HideEffect::WipeInterlaced, {1150000, true, 15, false}},
+      {HideEffect::SquashRows, {UsAtFrame(15), false, 1, false}},  // 15 frames
+      {HideEffect::Collapse, {500000, true, 15, false}},
   };
   for (int number = 0; number <= 255; ++number) {
     auto found = transitions.find(number);
@@ -83,12 +83,14 @@ TEST(TransitionSelection, EveryShowNumber) {
   const Outcome fade{UsAtFrame(79) - UsAtFrame(15), false, 1, false};
   const Outcome nothing{0, false, 1, false};
   for (int number = 0; number <= 255; ++number) {
-    Outcome expected = number == 1 ? fade : number == 3 ? grow : nothing;
+    Outcome expected = number == ShowEffect::Fade       ? fade
+                       : number == ShowEffect::GrowRows ? grow
+                                                        : nothing;
     TestMachine t;
     t.RunProcedure([] {
       StartConsole();
       MarkScreen();
-      HideScreen(6);
+      HideScreen(HideEffect::SquashRows);
       WriteDacEntry(1, 63, 63, 63);
     });
     Snapshot before = t.Take();

@@ -53,13 +53,13 @@ struct Transition {
 };
 
 constexpr Transition Transitions[] = {
-    {1, "fade to black", 1, false},
-    {2, "palette saved, nothing else", 2, false},
-    {3, "wipe from the middle", 2, true},
-    {4, "wipe from the edges", 2, true},
-    {5, "interlaced wipe", 2, true},
-    {6, "squash the character rows", 3, false},
-    {7, "collapse into the middle row", 2, true},
+    {HideEffect::Fade, "fade to black", ShowEffect::Fade, false},
+    {HideEffect::PaletteOnly, "palette saved, nothing else", ShowEffect::PaletteOnly, false},
+    {HideEffect::WipeFromMiddle, "wipe from the middle", ShowEffect::PaletteOnly, true},
+    {HideEffect::WipeFromEdges, "wipe from the edges", ShowEffect::PaletteOnly, true},
+    {HideEffect::WipeInterlaced, "interlaced wipe", ShowEffect::PaletteOnly, true},
+    {HideEffect::SquashRows, "squash the character rows", ShowEffect::GrowRows, false},
+    {HideEffect::Collapse, "collapse into the middle row", ShowEffect::PaletteOnly, true},
 };
 constexpr int TransitionCount = sizeof Transitions / sizeof Transitions[0];
 
