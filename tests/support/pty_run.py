@@ -16,6 +16,7 @@ class PtyRun:
     def __init__(self, argv, cwd, env, columns=80, rows=25):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.modes_before = termios.tcgetattr(slave)  # as the program finds them
         self.output = bytearray()
         self.lock = threading.Lock()
         self.process = subprocess.Popen(
@@ -51,6 +52,10 @@ class PtyRun:
                 return needle in self.bytes()
             time.sleep(0.02)
         return False
+
+    def modes_kept(self):
+        """The terminal's modes are as the program found them."""
+        return termios.tcgetattr(self.master) == self.modes_before
 
     def send(self, data):
         os.write(self.master, data)

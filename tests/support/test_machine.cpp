@@ -10,6 +10,7 @@
 
 #include "effects/palette_fades.h"
 #include "platform/console.h"
+#include "platform/host/pc/stop_request.h"
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
 #include "viewer/program_run.h"
@@ -39,6 +40,7 @@ TestMachine::TestMachine(uint32_t heapBytes) : clock_(false), machine_(clock_) {
   SetCurrentMachine(&machine_);
   machine_.SetFrontend(this);
   ResetProgramGlobals();
+  ClearStopRequest();
 }
 
 TestMachine::~TestMachine() { SetCurrentMachine(nullptr); }

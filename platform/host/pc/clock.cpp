@@ -1,11 +1,12 @@
 #include "platform/host/pc/clock.h"
 
-#include <cerrno>
 #include <ctime>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+
+#include "platform/host/pc/stop_request.h"
 
 uint64_t MonotonicNs() {
   timespec ts;
@@ -45,13 +46,10 @@ void Clock::AdvanceTo(uint64_t ns) {
     uint64_t wholeMs = (target - at) / 1000000u;
     if (wholeMs > 0) emscripten_sleep((unsigned)wholeMs);
   }
-  return;
+#else
+  // A stop request cuts the sleep short: the machine takes it next.
+  SleepUntil(target);
 #endif
-  timespec ts;
-  ts.tv_sec = (time_t)(target / 1000000000u);
-  ts.tv_nsec = (long)(target % 1000000000u);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
 }
 
 uint64_t Clock::FramesBegun() const {

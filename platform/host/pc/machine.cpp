@@ -9,6 +9,7 @@
 
 #include "platform/hardware.h"
 #include "platform/host/pc/not_emulated.h"
+#include "platform/host/pc/stop_request.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -31,7 +32,12 @@ Machine& CurrentMachine() {
 
 void SetCurrentMachine(Machine* machine) { current = machine; }
 
-Machine::Machine(Clock& clock) : clock_(clock), plane2_(Plane2Size) { Reset(); }
+bool HasCurrentMachine() { return current != nullptr; }
+
+Machine::Machine(Clock& clock) : clock_(clock), plane2_(Plane2Size) {
+  PrepareStopRequests();  // before any handler may request a stop
+  Reset();
+}
 
 void Machine::Reset() {
   std::memset(bios_, 0, sizeof bios_);
@@ -41,6 +47,7 @@ void Machine::Reset() {
 }
 
 uint8_t Machine::ReadPort(uint16_t port) {
+  TakeStop();
   TakePendingBreak();
   switch (port) {
     case InputStatus:
@@ -61,6 +68,7 @@ uint8_t Machine::ReadPort(uint16_t port) {
 }
 
 void Machine::WritePort(uint16_t port, uint8_t value) {
+  TakeStop();
   switch (port) {
     case DacReadIndex:
       dac_.WriteDacReadIndex(value);
@@ -83,6 +91,7 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 }
 
 void Machine::Interrupt(uint8_t vector, Registers& r) {
+  TakeStop();
   TakePendingBreak();
   switch (vector) {
     case VideoService:
@@ -111,6 +120,7 @@ FarAddress Machine::MapData(const void* data) {
 }
 
 uint8_t* Machine::MemoryAt(uint16_t segment, uint16_t offset, unsigned size) {
+  TakeStop();
   if (segment == BiosDataSegment && offset + size <= sizeof bios_) return &bios_[offset];
   // The same data seen from segment 0.
   constexpr uint16_t linear = BiosDataSegment * 16;

@@ -64,8 +64,19 @@ class Machine {
   // Ctrl+Break as the keyboard handler does it: the buffer emptied, 0000h
   // stored, the BIOS flag set and the hook of INT 1Bh called.
   void PressBreak();
-  // A break requested from outside (a signal): taken at the next service call.
+  // A break requested from outside the keyboard (the window closed): taken
+  // at the next service call.
   void RequestBreak() { breakPending_ = true; }
+  // The end of the run on a stop request (stop_request.h), as DOS ends it on
+  // a Ctrl+C it notices: ^C CR LF echoed at the cursor, then stop, which does
+  // not return. A request waits until the run arms this.
+  void ArmStop(void (*stop)()) {
+    stop_ = stop;
+    stopping_ = false;
+  }
+  // Takes a pending stop request: at every call into the machine, and after
+  // each wait and each call to the front-end.
+  void TakeStop();
   void SetBreakHook(void (*hook)()) { breakHook_ = hook; }
 
   // State, for displays and traces.
@@ -104,6 +115,8 @@ class Machine {
   void SystemInterrupt(Registers& r);
   uint8_t ReadInputStatus();
   void TakePendingBreak();
+  void EchoCaretC();
+  void PlaceCursor(int page, uint16_t position);
   void Changed() { ++changes_; }
 
   Clock& clock_;
@@ -116,6 +129,8 @@ class Machine {
   std::deque<uint16_t> keys_;
   void (*breakHook_)() = nullptr;
   std::atomic<bool> breakPending_{false};
+  void (*stop_)() = nullptr;
+  bool stopping_ = false;
   int lastRetrace_ = -1;  // the state the last poll of InputStatus gave; -1 before the first
   std::vector<const uint8_t*> dataBases_;
   uint64_t changes_ = 0;
@@ -128,4 +143,5 @@ extern const uint8_t (&RomFontBytes)[256 * 16];
 
 // The machine that platform/hardware.h reaches on the host.
 Machine& CurrentMachine();
+bool HasCurrentMachine();
 void SetCurrentMachine(Machine* machine);

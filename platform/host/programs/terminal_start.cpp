@@ -4,18 +4,7 @@
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
-
-namespace {
-
-Machine* running = nullptr;
-
-// From the signal handlers: the break is taken at the console's next key
-// read or write.
-void RequestBreak() {
-  if (running) running->RequestBreak();
-}
-
-}  // namespace
+#include "platform/host/pc/stop_request.h"
 
 bool TerminalStart::Open(std::string& problem) {
   if (!tty_.Open(problem)) return false;
@@ -31,10 +20,10 @@ bool TerminalStart::Open(std::string& problem) {
 }
 
 void TerminalStart::Begin(Machine& machine, HostRun& run) {
-  running = &machine;
   reportOnTerminal_ = tty_.IsSameTerminal(1);
   run.echoStandardOutput = !reportOnTerminal_;
-  tty_.Start(RequestBreak);
+  // SIGINT, SIGTERM and SIGHUP end the run at once, the terminal handed back.
+  tty_.Start(RequestStop);
   if (pixelsFor_) {
     pictures_ = OpenSixelDisplay(tty_, ColourDepthFromEnvironment(), noPictures_);
     if (pictures_) machine.SetFrontend(pictures_.get());
@@ -51,5 +40,4 @@ void TerminalStart::End(Machine& machine, HostRun& run) {
   if (!noPictures_.empty()) {
     std::fprintf(stderr, "%s: %s; showed text instead\n", pixelsFor_, noPictures_.c_str());
   }
-  running = nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/pc/stop_request.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
@@ -74,6 +75,7 @@ uint16_t DosErrorFromErrno(int error) {
 }
 
 uint16_t SystemOpenFile(const char* name) {
+  TakeStopRequest();
   HostRun& run = CurrentRun();
   // Only a regular file is read: DOS knows no FIFOs, and a device or a
   // socket may block or never end. Each fails as a folder does.
@@ -109,6 +111,7 @@ void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
 }  // namespace
 
 uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
+  TakeStopRequest();
   HostRun& run = CurrentRun();
   *got = 0;
   if (++run.reads == run.failRead) return run.failReadError;
@@ -125,6 +128,7 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
 }
 
 uint16_t SystemCloseFile() {
+  TakeStopRequest();
   HostRun& run = CurrentRun();
   if (run.fd < 0) return 6;
   int fd = run.fd;
@@ -134,6 +138,7 @@ uint16_t SystemCloseFile() {
 }
 
 void SystemWriteChar(uint8_t ch) {
+  TakeStopRequest();
   HostRun& run = CurrentRun();
   run.standardOutput.push_back((char)ch);
   if (run.echoStandardOutput) {
@@ -168,11 +173,19 @@ uint16_t SystemCodeOffset(const void* address) {
 
 static void OnBreakKey() { BreakRequested = 1; }
 
-void SystemArmBreakHook() { CurrentMachine().SetBreakHook(OnBreakKey); }
+// A stop request ends the run as DOS's Ctrl+C does, the machine having
+// echoed ^C.
+static void OnStop() { SystemExit(BreakExitCode); }
+
+void SystemArmBreakHook() {
+  CurrentMachine().SetBreakHook(OnBreakKey);
+  CurrentMachine().ArmStop(OnStop);
+}
 
 uint16_t SystemHeapParagraphs() { return (uint16_t)(CurrentRun().heap.size() / 16); }
 
 static uint8_t* HeapAt(uint16_t paragraph, uint16_t offset, uint16_t count) {
+  TakeStopRequest();
   std::vector<uint8_t>& heap = CurrentRun().heap;
   size_t at = (size_t)paragraph * 16 + offset;
   if (at + count > heap.size()) {

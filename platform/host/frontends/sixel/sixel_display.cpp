@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/host/pc/stop_request.h"
+
 namespace {
 
 constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
@@ -178,7 +180,7 @@ void SixelDisplay::NeedKey(Machine& machine) {
   if (input_.PushWaiting(machine)) return;
   for (;;) {
     if (closed_) {
-      machine.RequestBreak();
+      RequestStop();  // the terminal is gone: the run ends at once
       return;
     }
     bool busy = written_ < out_.size();
@@ -212,7 +214,7 @@ void SixelDisplay::PollKeys(Machine& machine) {
   if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
   if (event == TerminalTty::Event::Closed) {
     closed_ = true;
-    machine.RequestBreak();
+    RequestStop();  // the terminal is gone: the run ends at once
   }
   input_.ExpireHeld(machine);
   Pump(machine);

@@ -5,6 +5,7 @@
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/pc/stop_request.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void TerminalDisplay::NeedKey(Machine& machine) {
   if (input_.PushWaiting(machine)) return;
   for (;;) {
     if (closed_) {
-      machine.RequestBreak();
+      RequestStop();  // the terminal is gone: the run ends at once
       return;
     }
     std::string bytes;
@@ -122,7 +123,7 @@ void TerminalDisplay::PollKeys(Machine& machine) {
   if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
   if (event == TerminalTty::Event::Closed) {
     closed_ = true;
-    machine.RequestBreak();
+    RequestStop();  // the terminal is gone: the run ends at once
   }
   input_.ExpireHeld(machine);
 }

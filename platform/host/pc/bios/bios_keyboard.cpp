@@ -1,11 +1,13 @@
-// The keyboard BIOS, INT 16h, over the PC's 15-key buffer, and Ctrl+Break
-// as the keyboard's interrupt handler gives it.
+// The keyboard BIOS, INT 16h, over the PC's 15-key buffer, Ctrl+Break as
+// the keyboard's interrupt handler gives it, and the stop request that ends
+// the run as a Ctrl+C noticed by DOS does.
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/pc/not_emulated.h"
+#include "platform/host/pc/stop_request.h"
 #include "platform/video_bios.h"
 
 bool Machine::PushKey(uint16_t key) {
@@ -25,6 +27,13 @@ void Machine::TakePendingBreak() {
   if (breakPending_.exchange(false)) PressBreak();
 }
 
+void Machine::TakeStop() {
+  if (!StopRequested() || !stop_ || stopping_) return;
+  stopping_ = true;  // the echo below calls nothing that takes it again
+  EchoCaretC();
+  stop_();
+}
+
 // AH=00h/10h wait for and take a key, 01h/11h look at the next one, 05h store one.
 void Machine::KeyboardInterrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8);
@@ -37,6 +46,7 @@ void Machine::KeyboardInterrupt(Registers& r) {
           std::abort();
         }
         frontend_->NeedKey(*this);
+        TakeStop();
         TakePendingBreak();
       }
       r.ax = keys_.front();
@@ -47,6 +57,7 @@ void Machine::KeyboardInterrupt(Registers& r) {
     case 0x01:
     case 0x11:
       if (keys_.empty() && frontend_) frontend_->PollKeys(*this);
+      TakeStop();
       TakePendingBreak();
       if (keys_.empty()) {
         r.flags |= ZeroFlag;

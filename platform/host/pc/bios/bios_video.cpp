@@ -118,6 +118,48 @@ void Machine::LoadFont(const uint8_t* table, int count, int first, int block, in
   Changed();
 }
 
+// A page's cursor, row high and column low, shown when the page is.
+void Machine::PlaceCursor(int page, uint16_t position) {
+  SetBiosWord((uint16_t)(BiosCursorPositions + 2 * page), position);
+  if (page == bios_[BiosActivePage]) {
+    uint16_t at = (uint16_t)((position >> 8) * Columns + (position & 0xFF));
+    SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
+    SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
+  }
+}
+
+// ^C, CR, LF as teletype output writes them at the active page's cursor:
+// the characters into the cells as they are coloured, a line feed on the
+// last row scrolling the screen up, the new row in the cursor cell's colour.
+void Machine::EchoCaretC() {
+  int page = bios_[BiosActivePage] & (DisplayPages - 1);
+  uint16_t position = biosWord((uint16_t)(BiosCursorPositions + 2 * page));
+  int row = position >> 8, column = position & 0xFF;
+  int rows = bios_[BiosScreenRowsLessOne] + 1;
+  uint16_t* cells = text_ + biosWord(BiosPageStart) / 2;
+  auto lineFeed = [&] {
+    if (row + 1 < rows) {
+      ++row;
+      return;
+    }
+    uint16_t blank = (uint16_t)((cells[row * Columns + column] & 0xFF00) | ' ');
+    for (int i = 0; i < (rows - 1) * Columns; ++i) cells[i] = cells[i + Columns];
+    for (int i = (rows - 1) * Columns; i < rows * Columns; ++i) cells[i] = blank;
+  };
+  for (char ch : {'^', 'C'}) {
+    uint16_t& cell = cells[row * Columns + column];
+    cell = (uint16_t)((cell & 0xFF00) | (uint8_t)ch);
+    if (++column == Columns) {
+      column = 0;
+      lineFeed();
+    }
+  }
+  column = 0;
+  lineFeed();
+  PlaceCursor(page, (uint16_t)(row << 8 | column));
+  Changed();
+}
+
 // AH=00h mode set, 01h cursor shape, 02h/03h cursor position, 05h display
 // page, 0Eh teletype (the bell only), 0Fh video state, 1110h/1100h font load.
 void Machine::VideoInterrupt(Registers& r) {
@@ -132,16 +174,9 @@ void Machine::VideoInterrupt(Registers& r) {
     case 0x01:
       SetCursorRegisters(r.cx);
       break;
-    case 0x02: {
-      int page = (r.bx >> 8) & (DisplayPages - 1);
-      SetBiosWord((uint16_t)(BiosCursorPositions + 2 * page), r.dx);  // row high, column low
-      if (page == bios_[BiosActivePage]) {
-        uint16_t at = (uint16_t)((r.dx >> 8) * Columns + (r.dx & 0xFF));
-        SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
-        SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
-      }
+    case 0x02:
+      PlaceCursor((r.bx >> 8) & (DisplayPages - 1), r.dx);
       break;
-    }
     case 0x03: {
       int page = (r.bx >> 8) & (DisplayPages - 1);
       r.dx = biosWord((uint16_t)(BiosCursorPositions + 2 * page));

@@ -11,6 +11,8 @@ void Machine::SystemInterrupt(Registers& r) {
   // frame count as it stands.
   uint64_t start = clock_.NowNs();
   if (frontend_) frontend_->Waiting(*this);
+  TakeStop();
   clock_.AdvanceTo(start + us * 1000);
+  TakeStop();
   r.flags &= (uint16_t)~CarryFlag;
 }

@@ -18,7 +18,9 @@ uint8_t Machine::ReadInputStatus() {
   if (lastRetrace_ == (int)retrace) {
     uint64_t edge = clock_.NextEdge();
     if (frontend_) frontend_->Waiting(*this);
+    TakeStop();
     clock_.AdvanceTo(edge);
+    TakeStop();
     retrace = !retrace;
   }
   lastRetrace_ = retrace;

@@ -1,0 +1,78 @@
+"""The stages of a run on a terminal at which a signal is sent, and the time
+from the signal to the end of the run, for the signal test and the bench."""
+
+import os
+import signal
+import time
+
+from pty_run import PtyRun
+
+ESC_KEY = b"\x1b"
+TWO_GB = 2 << 30
+
+
+def environment():
+    return dict(os.environ, TERM="xterm", LANG="C.UTF-8", COLORTERM="")
+
+
+def after(seconds):
+    def reach(run):
+        time.sleep(seconds)
+        return True
+    return reach
+
+
+def paging(run):
+    return run.wait_for(b"KELMOR", 15) and after(0.3)(run)
+
+
+def closing(run):
+    if not paging(run):
+        return False
+    run.send(ESC_KEY)
+    return after(0.3)(run)
+
+
+def big_file(folder):
+    with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
+        f.truncate(TWO_GB)  # sparse: all zeros, one endless line
+
+
+def sample(folder):
+    with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
+        f.write(b"".join(b"LINE %d \xc9\xcd\xbb\r\n" % n for n in range(1, 100)))
+
+
+# (stage, the program, how to fill its folder, how to reach the stage). The
+# first fade lasts 0.9 s, the pause after it as long; loading 2 GB takes
+# seconds more; the effects demo's transitions start after 0.5 s.
+STAGES = [
+    ("the first fade", "quarven", sample, after(0.4)),
+    ("the pause after the colours come back", "quarven", sample, after(1.3)),
+    ("loading 2 GB", "quarven", big_file, after(3.0)),
+    ("paging", "quarven", sample, paging),
+    ("the closing fade", "quarven", sample, closing),
+    ("a transition of the effects demo", "quarven-effects", sample, after(1.0)),
+]
+
+SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
+
+
+class Ending:
+    def __init__(self, status, seconds, output, modes_kept, reached):
+        self.status, self.seconds, self.output = status, seconds, output
+        self.modes_kept, self.reached = modes_kept, reached
+
+
+def time_to_exit(bin_folder, program, folder, reach, signal_number):
+    run = PtyRun([os.path.join(bin_folder, program)], folder, environment())
+    reached = reach(run)
+    sent = time.monotonic()
+    os.kill(run.process.pid, signal_number)
+    try:
+        run.process.wait(15)
+    finally:
+        seconds = time.monotonic() - sent
+    modes_kept = run.modes_kept()
+    status, _ = run.finish(15)
+    return Ending(status, seconds, run.bytes(), modes_kept, reached)
