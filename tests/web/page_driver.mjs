@@ -7,7 +7,9 @@
 // waits until the page waits for a key with "given" keys given in run
 // number "run" (or {"ended": true}: the run ended), then {"capture": NAME}
 // writes the canvas to FOLDER/NAME.rgba (720x400, bytes R G B A).
-// Prints {"errors": [...], "state": window.quarven} as JSON.
+// "viewport": [WIDTH, HEIGHT] sets the page's size (800x600 without it).
+// Prints {"errors": [...], "state": window.quarven, "box": the canvas's
+// place [x, y, width, height]} as JSON.
 import { chromium } from 'playwright-core';
 import { writeFileSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
@@ -20,7 +22,8 @@ const browser = await chromium.launch({
 });
 const errors = [];
 try {
-  const page = await browser.newPage({viewport: {width: 800, height: 600}});
+  const [width, height] = script.viewport || [800, 600];
+  const page = await browser.newPage({viewport: {width, height}});
   page.on('pageerror', (error) => errors.push('page error: ' + error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push('console: ' + message.text());
@@ -65,7 +68,11 @@ try {
     }
   }
   const state = await page.evaluate(() => window.quarven);
-  console.log(JSON.stringify({errors, state}));
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.x, r.y, r.width, r.height];
+  });
+  console.log(JSON.stringify({errors, state, box}));
 } catch (error) {
   console.log(JSON.stringify({errors: [...errors, 'driver: ' + error.message], state: null}));
 } finally {

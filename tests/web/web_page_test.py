@@ -58,9 +58,10 @@ def rgb_of(rgba):
 class WebPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools()
-        if missing:
-            raise unittest.SkipTest("needs " + ", ".join(missing))
+        # Each case skips by itself, so that the script shows as skipped.
+        cls.missing = missing_tools()
+        if cls.missing:
+            return
         configure = subprocess.run(
             ["emcmake", "cmake", "-S", SOURCE, "-B", WEB_BUILD, "-DQUARVEN_WERROR=ON"],
             env=WEB_ENV, capture_output=True, text=True)
@@ -81,8 +82,14 @@ class WebPageTest(unittest.TestCase):
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.url = "http://127.0.0.1:%d/" % cls.server.server_address[1]
 
+    def setUp(self):
+        if self.missing:
+            self.skipTest("needs " + ", ".join(self.missing))
+
     @classmethod
     def tearDownClass(cls):
+        if cls.missing:
+            return
         cls.server.shutdown()
         cls.server.server_close()
         shutil.rmtree(cls.folder, True)
@@ -99,17 +106,19 @@ class WebPageTest(unittest.TestCase):
                        capture_output=True, timeout=60)
         return [os.path.join(pictures, name) for name in sorted(os.listdir(pictures))]
 
-    def drive(self, query, steps, errors=()):
+    def drive(self, query, steps, errors=(), viewport=(800, 600)):
         """Runs the steps on the page, which logs exactly the errors given;
-        returns the page's state and the folder of its canvas pictures."""
+        returns the page's state and the folder of its canvas pictures
+        (the canvas's place on the page in self.box)."""
         folder = tempfile.mkdtemp(dir=self.folder)
         script = {"url": self.url + query, "chromium": CHROMIUM, "folder": folder,
-                  "steps": steps}
+                  "steps": steps, "viewport": viewport}
         result = subprocess.run(["node", DRIVER], input=json.dumps(script), capture_output=True,
                                 text=True, timeout=120, cwd=os.path.join(SOURCE, "tests"))
         self.assertEqual(result.returncode, 0, result.stderr)
         report = json.loads(result.stdout.strip().splitlines()[-1])
         self.assertEqual(report["errors"], list(errors))
+        self.box = report["box"]
         return report["state"], folder
 
     def assert_canvas_is(self, folder, name, png):
@@ -170,6 +179,19 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "first", trace[0])
         # The sample's run never got to wait for a key.
         self.assertGreater(state["firstKeyWait"], state["started"])
+
+    def test_picture_at_a_whole_scale_in_4_3_centred(self):
+        cases = [
+            ((800, 600), [40, 30, 720, 540]),
+            ((1600, 1300), [80, 110, 1440, 1080]),
+            ((2200, 1100), [380, 10, 1440, 1080]),
+            # Smaller than the picture: the largest 4:3 area.
+            ((700, 500), [17, 0, 666, 500]),
+        ]
+        for viewport, box in cases:
+            with self.subTest(viewport=viewport):
+                self.drive("", [{"started": True}], viewport=viewport)
+                self.assertEqual([round(v) for v in self.box], box)
 
     def test_file_named_in_the_address(self):
         not_found = "console: Failed to load resource: the server responded with a status of 404"

@@ -109,7 +109,11 @@
   document.addEventListener('keydown', function (event) {
     if (!program || event.metaKey) return;
     if (!state.running) {
-      if (event.key === 'Shift' || event.key === 'Control' || event.key === 'Alt') return;
+      // A key held since the run ended (its Esc repeating) does not start it again.
+      if (event.repeat || event.key === 'Shift' || event.key === 'Control' ||
+          event.key === 'Alt') {
+        return;
+      }
       event.preventDefault();
       start();
       return;
@@ -168,8 +172,9 @@
   // A name as the program takes it: at most NameBytes bytes of UTF-8.
   function fitName(name) {
     const encoder = new TextEncoder();
-    while (encoder.encode(name).length > NameBytes) name = name.slice(0, -1);
-    return name;
+    const characters = Array.from(name);
+    while (encoder.encode(characters.join('')).length > NameBytes) characters.pop();
+    return characters.join('');
   }
 
   // A run on the current file, by its name in the program's file folder
