@@ -1,0 +1,260 @@
+"""A sixel terminal of our own for tests and benchmarks: runs a program in a
+pseudo-terminal, answers its questions as a sixel terminal would (device
+attributes, sixel display mode, colour registers, cell size), records what
+it writes, optionally reading no faster than a slow link; and the screen
+those writes make, decoded by libsixel's sixel2png."""
+
+import fcntl
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import termios
+import threading
+from concurrent.futures import ThreadPoolExecutor
+import time
+
+KEYS = {"Down": b"\x1b[B", "Up": b"\x1b[A", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~",
+        "Home": b"\x1b[H", "End": b"\x1b[F", "Esc": b"\x1b"}
+
+IMAGE = re.compile(rb"\x1bP[0-9;]*q(.*?)\x1b\\", re.S)
+COLOUR = re.compile(rb"#(\d+);2;\d+;\d+;\d+")
+
+
+def tools_missing():
+    """The tools the screen needs, those not installed."""
+    return [tool for tool in ("sixel2png", "convert") if not shutil.which(tool)]
+
+
+class Answers:
+    """What the terminal says of itself; None leaves a question unanswered."""
+
+    def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None):
+        self.cell, self.sixel, self.display_mode = cell, sixel, display_mode
+        self.registers, self.window = registers, window
+
+    def replies(self, columns, rows):
+        cell_w, cell_h = self.cell if self.cell else (0, 0)
+        window = self.window or (columns * cell_w, rows * cell_h)
+        return [
+            (b"\x1b[?80$p", b"\x1b[?80;%d$y" % self.display_mode if self.display_mode else b""),
+            (b"\x1b[?1;1S", b"\x1b[?1;0;%dS" % self.registers if self.registers else b""),
+            (b"\x1b[?2;1S", b""),
+            (b"\x1b[14t", b"\x1b[4;%d;%dt" % (window[1], window[0]) if window[0] else b""),
+            (b"\x1b[16t", b"\x1b[6;%d;%dt" % (cell_h, cell_w) if self.cell else b""),
+            (b"\x1b[c", b"\x1b[?63;1;%s22c" % (b"4;" if self.sixel else b"")),
+        ]
+
+
+class SixelPty:
+    """program (a list) in a pseudo-terminal of columns x rows cells."""
+
+    def __init__(self, program, folder, columns=80, rows=25, answers=None, bytes_per_second=None,
+                 env=None):
+        self.columns, self.rows = columns, rows
+        self.answers = answers or Answers()
+        self.rate = bytes_per_second
+        self.chunks = []  # (monotonic time, bytes)
+        self.lock = threading.Lock()
+        self.master, slave = os.openpty()
+        cell_w, cell_h = self.answers.cell or (0, 0)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
+        self.stderr = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            program, cwd=folder, stdin=slave, stdout=slave, stderr=self.stderr,
+            start_new_session=True, env=dict(os.environ, **(env or {})),
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        scanned = 0
+        pending = self.answers.replies(self.columns, self.rows)
+        budget_start = time.monotonic()
+        taken = 0
+        while True:
+            size = 65536
+            if self.rate:
+                allowed = int((time.monotonic() - budget_start) * self.rate) - taken
+                if allowed <= 0:
+                    time.sleep(0.002)
+                    continue
+                size = min(size, allowed)
+            try:
+                data = os.read(self.master, size)
+            except OSError:
+                return
+            if not data:
+                return
+            taken += len(data)
+            with self.lock:
+                self.chunks.append((time.monotonic(), data))
+                everything = b"".join(c for _, c in self.chunks)
+            # Questions are answered in the order they come.
+            while True:
+                found = [(everything.find(q, scanned), q, a) for q, a in pending]
+                found = [f for f in found if f[0] >= 0]
+                if not found:
+                    break
+                at, question, answer = min(found)
+                scanned = at + len(question)
+                if answer:
+                    os.write(self.master, answer)
+
+    def output(self):
+        with self.lock:
+            return b"".join(c for _, c in self.chunks)
+
+    def send(self, key):
+        os.write(self.master, KEYS.get(key, key.encode() if isinstance(key, str) else key))
+
+    def wait_quiet(self, quiet=0.5, timeout=20):
+        """Until nothing came for `quiet` seconds; the output then."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with self.lock:
+                last = self.chunks[-1][0] if self.chunks else 0
+            if self.chunks and time.monotonic() - last >= quiet:
+                return self.output()
+            time.sleep(0.05)
+        raise AssertionError("the program did not stop writing within %d s" % timeout)
+
+    def wait_picture(self, screen, picture, left=0, top=0, scale=1, timeout=20):
+        """Until the screen shows the picture (the program writes in bursts,
+        with pauses between); the count of pixels that differ when it never does."""
+        deadline = time.monotonic() + timeout
+        while True:
+            output = self.wait_quiet(0.2, timeout)
+            screen.update(output)
+            wrong = screen.differences(picture, left, top, scale)
+            if wrong == 0:
+                return 0
+            while len(self.output()) == len(output):
+                if time.monotonic() > deadline:
+                    return wrong
+                time.sleep(0.1)
+
+    def wait_for(self, text, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.output():
+                return
+            time.sleep(0.05)
+        raise AssertionError("%r not seen within %d s" % (text, timeout))
+
+    def wait_exit(self, timeout=20):
+        code = self.process.wait(timeout)
+        self.reader.join(5)
+        return code
+
+    def error_text(self):
+        self.stderr.seek(0)
+        return self.stderr.read().decode(errors="replace")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        os.close(self.master)
+        self.stderr.close()
+
+
+def rgb(png_or_sixel, sixel):
+    """The pixels of an image as RGB bytes, with its size: a sixel image
+    through sixel2png, both through ImageMagick."""
+    data = png_or_sixel
+    if sixel:
+        data = subprocess.run(["sixel2png"], input=data, capture_output=True, check=True,
+                              timeout=60).stdout
+    ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=data,
+                         capture_output=True, check=True, timeout=60).stdout
+    header = ppm.split(b"\n", 3)
+    width, height = map(int, header[1].split())
+    return width, height, header[3]
+
+
+def png_rgb(path):
+    with open(path, "rb") as f:
+        return rgb(f.read(), False)
+
+
+class Screen:
+    """The screen in pixels as the sixel images in a terminal's output leave
+    it, each image painting only the pixels it sets: which ones is found by
+    decoding it twice more, with every colour white and every colour black
+    (what the decoder gives pixels not set is the same in both)."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.size = 3 * width * height
+        self.full = (1 << (8 * self.size)) - 1
+        self.screen = 0
+        self.images = 0
+        self.seen = 0  # bytes of output taken
+
+    def update(self, output):
+        """Takes the images of output past what was taken before; returns self."""
+        images = [m.group(0) for m in IMAGE.finditer(output, self.seen)]
+        ends = [m.end() for m in IMAGE.finditer(output, self.seen)]
+        if ends:
+            self.seen = ends[-1]
+        with ThreadPoolExecutor(8) as pool:
+            layers = list(pool.map(self._layer, images))
+        for colours, mask in layers:
+            self.screen = (colours & mask) | (self.screen & (self.full ^ mask))
+        self.images += len(images)
+        return self
+
+    def _layer(self, image):
+        colours = self._decode(image)
+        white = self._decode(COLOUR.sub(rb"#\1;2;100;100;100", image))
+        black = self._decode(COLOUR.sub(rb"#\1;2;0;0;0", image))
+        return colours, white ^ black
+
+    def _decode(self, image):
+        """The image on a black screen of our size, as one number."""
+        width, height, data = rgb(image, True)
+        out = bytearray(self.size)
+        w = min(width, self.width)
+        for y in range(min(height, self.height)):
+            out[3 * self.width * y:3 * (self.width * y + w)] = data[3 * width * y:3 * (width * y + w)]
+        return int.from_bytes(out, "big")
+
+    @property
+    def pixels(self):
+        return self.screen.to_bytes(self.size, "big")
+
+    def pixel(self, x, y):
+        i = 3 * (self.width * y + x)
+        return tuple(self.pixels[i:i + 3])
+
+    def shows(self, picture, left=0, top=0, scale=1):
+        """Whether the screen shows the picture: no pixel differs by more than 3."""
+        return self.differences(picture, left, top, scale) == 0
+
+    def differences(self, picture, left, top, scale, border=(0, 0, 0), tolerance=3):
+        """Pixels off by more than tolerance in a channel from the picture
+        (width, height, rgb) at that place and scale, the rest in border."""
+        pw, ph, prgb = picture
+        wrong = 0
+        border_row = bytes(border) * self.width
+        pixels = self.pixels
+        for y in range(self.height):
+            row = pixels[3 * self.width * y:3 * self.width * (y + 1)]
+            py = (y - top) // scale
+            if 0 <= y - top < ph * scale:
+                source = prgb[3 * pw * py:3 * pw * (py + 1)]
+                inner = b"".join(source[3 * x:3 * x + 3] * scale for x in range(pw)) \
+                    if scale > 1 else source
+                expected = border_row[:3 * left] + inner + \
+                    border_row[:3 * self.width - 3 * left - len(inner)]
+            else:
+                expected = border_row
+            if row != expected:
+                far = [i for i, (a, b) in enumerate(zip(row, expected)) if abs(a - b) > tolerance]
+                wrong += len({i // 3 for i in far})
+        return wrong
