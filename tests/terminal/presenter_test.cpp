@@ -299,10 +299,11 @@ TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
   struct Case {
     TerminalAbilities abilities;
     bool repeats, erases;
-  } cases[] = {{{true, true}, true, true},
-               {{true, false}, false, true},
-               {{false, true}, true, false},
-               {{false, false}, false, false}};
+  } cases[] = {{{true, true, false}, true, true},
+               {{true, false, false}, false, true},
+               {{false, true, false}, true, false},
+               {{false, false, false}, false, false},
+               {{true, true, true}, false, true}};
   for (const Case& k : cases) {
     Pictures pictures(ColourDepth::TrueColour);
     TerminalPresenter presenter(ColourDepth::TrueColour, k.abilities);
@@ -313,7 +314,18 @@ TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
     presenter.Present(pictures.Page(1, box), out);
     model.Feed(out);
     std::string where = std::string(k.abilities.backgroundErase ? "bce" : "no bce") +
-                        (k.abilities.repeat ? ", rep" : "");
+                        (k.abilities.repeat ? ", rep" : "") +
+                        (k.abilities.repeatOnlyAscii ? " of ASCII only" : "");
+    // Where only ASCII repeats, no repeat follows the last byte of a longer character.
+    if (k.abilities.repeatOnlyAscii) {
+      for (size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+        size_t end = out.find_first_not_of("0123456789", at + 2);
+        if (end != std::string::npos && out[end] == 'b') {
+          ASSERT_GT(at, 0u);
+          EXPECT_LT((unsigned char)out[at - 1], 0x80) << where;
+        }
+      }
+    }
     ExpectShows(model, pictures.Page(1, box), 80, 25, where);
     EXPECT_EQ(model.count("b") >= 2, k.repeats) << where;
     if (k.repeats) {

@@ -28,6 +28,8 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   abilities.backgroundErase = !(term.compare(0, 6, "screen") == 0 && !std::getenv("TMUX"));
   // rep in the form the presenter sends: the character, then CSI n b.
   abilities.repeat = RepeatSequence(caps, 'x', 5) == "x\x1b[4b";
+  // tmux repeats ASCII characters only, whatever TERM inside it claims.
+  abilities.repeatOnlyAscii = std::getenv("TMUX") != nullptr;
   return abilities;
 }
 

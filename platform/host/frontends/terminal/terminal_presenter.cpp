@@ -361,7 +361,8 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
     }
     // Only a glyph that is one character alone repeats: not one wrapped in
     // switches of the character set.
-    if (abilities_.repeat && count > 1 && (glyphs_->utf8() || glyph.size() == 1)) {
+    bool repeats = glyph.size() == 1 || (glyphs_->utf8() && !abilities_.repeatOnlyAscii);
+    if (abilities_.repeat && count > 1 && repeats) {
       // The glyph once, then repeated: cheaper than its differing cells.
       std::string repeat = Csi(count - 1, 'b');
       if (glyph.size() + repeat.size() < (size_t)differing * glyph.size()) {

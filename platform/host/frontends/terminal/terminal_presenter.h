@@ -18,6 +18,8 @@ struct TerminalAbilities {
   bool backgroundErase = true;
   // CSI n b repeats the last character written n times (rep).
   bool repeat = false;
+  // ... but only an ASCII one (tmux: after another it does nothing).
+  bool repeatOnlyAscii = false;
 };
 
 class TerminalPresenter {
