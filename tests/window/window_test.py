@@ -6,10 +6,12 @@ grows), and Esc, Ctrl+Break and the close button end the run with the
 program's exit codes."""
 
 import os
+import signal
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -116,6 +118,22 @@ class WindowTest(unittest.TestCase):
         self.assertShows(window, self.trace_picture())
         ws.press(self.display, window, "ctrl+Pause")
         self.assertEnds(process, 255)
+
+    def test_signals_end_the_run_at_once_with_255(self):
+        # Unlike the break keys, which the console takes at its next key read
+        # or write, a signal ends the run where it stands: in a fade too.
+        for signal_number, when in ((signal.SIGHUP, "the first fade"),
+                                    (signal.SIGTERM, "paging"), (signal.SIGINT, "paging")):
+            with self.subTest(signal=signal_number.name, stage=when):
+                process, window = self.start()
+                if when == "paging":
+                    self.assertShows(window, self.trace_picture())
+                else:
+                    time.sleep(0.3)  # of the fade's 0.9 s
+                process.send_signal(signal_number)
+                sent = time.monotonic()
+                self.assertEnds(process, 255)
+                self.assertLess(time.monotonic() - sent, 1.0)
 
     def test_close_button_ends_the_run_with_255(self):
         process, window = self.start()

@@ -5,6 +5,7 @@
 
 #include "platform/host/frontends/window/window_display.h"
 #include "platform/host/programs/frontend_start.h"
+#include "platform/host/run/stop_signals.h"
 
 class WindowStart : public FrontendStart {
  public:
@@ -16,7 +17,12 @@ class WindowStart : public FrontendStart {
   }
   Frontend& frontend() override { return window_; }
   // The program's standard output goes out at once: the window is elsewhere.
-  void Begin(Machine&, HostRun& run) override { run.echoStandardOutput = true; }
+  // SIGINT, SIGTERM and SIGHUP end the run at once; closing the window and
+  // Ctrl+Pause stay Ctrl+Break.
+  void Begin(Machine&, HostRun& run) override {
+    run.echoStandardOutput = true;
+    CatchStopSignals();
+  }
 
  private:
   std::string title_;

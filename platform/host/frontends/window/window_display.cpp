@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
+constexpr int StopWaitMs = 50;  // the longest a key wait sleeps, so that a stop is taken within it
 constexpr unsigned GlRendererName = 0x1F01;
 
 SDL_Rect RectOf(const Area& a) { return {a.x, a.y, a.width, a.height}; }
@@ -101,6 +102,10 @@ bool WindowFrontend::MakeWindow(const std::string& title, std::string& error) {
 
 bool WindowFrontend::Open(const std::string& title, std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The program catches the signals itself: SDL's own handlers would make
+  // them a close of the window, a break taken only at the console's next
+  // key read or write.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Drawing into the window's memory means its memory, not a texture that
   // a GL renderer would draw on the CPU again.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -306,6 +311,8 @@ void WindowFrontend::NeedKey(Machine& machine) {
   uint64_t frame = clock.FramesBegun();
   uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
   int waitMs = (int)((wake - now + 999999) / 1000000);
+  // SDL's wait does not see a stop request: it is taken within this.
+  if (waitMs > StopWaitMs) waitMs = StopWaitMs;
   TakeEvents(machine, waitMs > 0 ? waitMs : 1);
   clock.NowNs();
   Present(machine);
