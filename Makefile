@@ -46,6 +46,7 @@ bench: all
 	python3 bench/terminal_fade_cpu.py $(BUILD) 3
 	python3 bench/raster_window_cpu.py $(BUILD) 3
 	python3 bench/signal_exit.py $(BUILD) 3
+	python3 bench/sixel_bytes.py $(BUILD) 3
 	if command -v emcc >/dev/null; then $(MAKE) web && python3 bench/web_page.py $(WEB_BUILD) 3; \
 	else echo "web_page: skipped (needs emscripten)"; fi
 	python3 bench/picture_beside_ansilove.py $(BUILD) 5

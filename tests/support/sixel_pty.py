@@ -113,12 +113,14 @@ class SixelPty:
         os.write(self.master, KEYS.get(key, key.encode() if isinstance(key, str) else key))
 
     def wait_quiet(self, quiet=0.5, timeout=20):
-        """Until nothing came for `quiet` seconds; the output then."""
-        deadline = time.monotonic() + timeout
+        """Until nothing came for `quiet` seconds (counted from the call at
+        the earliest); the output then."""
+        called = time.monotonic()
+        deadline = called + timeout
         while time.monotonic() < deadline:
             with self.lock:
-                last = self.chunks[-1][0] if self.chunks else 0
-            if self.chunks and time.monotonic() - last >= quiet:
+                last = max(self.chunks[-1][0] if self.chunks else 0, called)
+            if time.monotonic() - last >= quiet:
                 return self.output()
             time.sleep(0.05)
         raise AssertionError("the program did not stop writing within %d s" % timeout)

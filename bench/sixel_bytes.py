@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""quarven --pixels against the text display: bytes sent to the terminal
+per Down, per PgDn, for one End and per frame of the closing fade, and how
+soon Esc ends the run on a terminal that reads only 256 KB a second.
+
+Run by hand after a build:
+
+    bench/sixel_bytes.py [BUILD_DIR] [RUNS]      (default: build, 3)
+
+Each program runs in an 80x25 pseudo-terminal of 9x16-pixel cells that
+answers as a sixel terminal (tests/support/sixel_pty.py), on the bundled
+sample repeated to about 10000 lines. After the first page each key's bytes
+are counted until the output has been still for 0.3 s: the mean of 20
+Downs and of 10 PgDns, then End. Esc starts the closing fade (64 frames of
+the 70.087 Hz clock, 0.91 s); its bytes are given per frame the terminal got
+(sixel images for --pixels, the fade's 64 frames for the text display).
+
+On the slow terminal the reader takes at most 256 KB a second, so the
+program's writes find the terminal full: from Esc, the time until the
+program ends and until the reader has the last byte (the cleared screen),
+the worst of RUNS runs, with the fade frames that reached the terminal.
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from sixel_pty import IMAGE, SixelPty  # noqa: E402
+
+LINES = 10000
+DOWNS, PAGES = 20, 10
+QUIET = 0.3
+SLOW = 256 * 1024
+FADE_FRAMES = 64
+
+
+def sample_lines():
+    with open(os.path.join(HERE, "..", "samples", "QUARVEN.NFO"), "rb") as f:
+        lines = f.read().split(b"\r\n")
+    while lines and not lines[-1]:
+        lines.pop()
+    return b"\r\n".join(lines * (LINES // len(lines) + 1)) + b"\r\n"
+
+
+def start(build, folder, pixels, rate=None):
+    argv = [os.path.join(build, "quarven")] + (["--pixels"] if pixels else [])
+    pty = SixelPty(argv, folder, bytes_per_second=rate,
+                   env={"TERM": "xterm-256color", "COLORTERM": "truecolor"})
+    pty.wait_for(b"\x1bP" if pixels else b"QUARVEN NFO FILE VIEWER", timeout=30)
+    pty.wait_quiet(1.0, timeout=60)
+    return pty
+
+
+def per_key(build, folder, pixels):
+    pty = start(build, folder, pixels)
+    counts = {}
+    for key, times in (("Down", DOWNS), ("PgDn", PAGES), ("End", 1)):
+        total = 0
+        for _ in range(times):
+            before = len(pty.output())
+            pty.send(key)
+            total += len(pty.wait_quiet(QUIET)) - before
+        counts[key] = total / times
+    before = pty.output()
+    pty.send("Esc")
+    pty.wait_exit()
+    fade = pty.output()[len(before):]
+    frames = len(IMAGE.findall(fade)) if pixels else FADE_FRAMES
+    counts["fade frame"] = len(fade) / max(frames, 1)
+    counts["frames"] = frames
+    pty.close()
+    return counts
+
+
+def slow_esc(build, folder):
+    pty = start(build, folder, True, SLOW)
+    before = len(pty.output())
+    pty.send("Esc")
+    sent = time.monotonic()
+    pty.process.wait(30)
+    ended = time.monotonic() - sent
+    pty.wait_exit()
+    with pty.lock:
+        last = pty.chunks[-1][0] - sent
+    frames = len(IMAGE.findall(pty.output()[before:]))
+    pty.close()
+    return ended, last, frames
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    folder = tempfile.mkdtemp(prefix="quarven-sixel-bench-")
+    try:
+        with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
+            f.write(sample_lines())
+        text = per_key(build, folder, False)
+        pixels = per_key(build, folder, True)
+        print("bytes to an 80x25 terminal of 9x16 cells, the sample repeated to %d lines" % LINES)
+        print("%-12s %14s %14s %8s" % ("", "text (24-bit)", "--pixels", "ratio"))
+        for key in ("Down", "PgDn", "End", "fade frame"):
+            print("%-12s %14.0f %14.0f %8.1f" % (key, text[key], pixels[key],
+                                                 pixels[key] / max(text[key], 1)))
+        print("fade frames the terminal got with --pixels: %d of %d" %
+              (pixels["frames"], FADE_FRAMES))
+        worst = max(slow_esc(build, folder) for _ in range(runs))
+        print("reading %d KB/s: Esc to the end of the run %.2f s, to the last byte read "
+              "%.2f s (worst of %d), %d fade frames reached the terminal" %
+              (SLOW // 1024, worst[0], worst[1], runs, worst[2]))
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
