@@ -19,6 +19,7 @@ void LoadLines(String name) {
   int16_t count = 0;
   LastLoadEnd = LoadEnd::NotOpened;
   if (OpenForReading(name) != 0) return;
+  LastLoadEnd = LoadEnd::Reading;
   String text;
   // Besides the heap test, the table's size ends the loop: a longer file
   // that the heap could hold is reported as only partly read.

@@ -17,7 +17,9 @@ extern int16_t TotalLines;
 
 // How the latest LoadLines ended, for what the host tells after the run.
 enum class LoadEnd : uint8_t {
-  NotOpened,  // the file could not be opened (also before any load)
+  NotLoaded,  // no load has run
+  NotOpened,  // the file could not be opened
+  Reading,    // opened; the load has not come to its end (an error ended the run)
   WholeFile,  // read to its end
   TableFull,  // MaxLines held and more lines left
   HeapLow,    // the heap ran low with lines left

@@ -20,7 +20,7 @@ void ResetProgramGlobals() {
   BreakRequested = 0;
   std::memset(LineTable, 0, sizeof LineTable);
   TotalLines = 0;
-  LastLoadEnd = LoadEnd::NotOpened;
+  LastLoadEnd = LoadEnd::NotLoaded;
   std::memset(SavedPalette, 0, sizeof SavedPalette);
   TopLine = 0;
 }

@@ -175,6 +175,8 @@ TEST(LoadLines, ReadErrorEndsTheRunWithTheReport) {
     LoadResult r = LoadBytes(t, &bytes);
     int expected = c.error ? c.error : c.closeError;
     EXPECT_EQ(r.exitCode, expected);
+    // A read error ends the run while the load is under way; a close error after it.
+    EXPECT_EQ(LastLoadEnd, c.error ? LoadEnd::Reading : LoadEnd::WholeFile);
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "Runtime error %03d at ", expected);
     ASSERT_EQ(r.standardOutput.size(), std::string(prefix).size() + 9 + 3);

@@ -1,14 +1,57 @@
 #include "platform/host/programs/run_notes.h"
 
+#include <dirent.h>
+#include <strings.h>
+
 #include <cstdio>
 
+#include "platform/host/programs/printable_name.h"
+#include "platform/host/run/regular_file.h"
 #include "viewer/line_table.h"
 
-void PrintRunNotes(const char* programName, const std::string& fileName, const HostRun& run) {
+namespace {
+
+// A file of the current folder whose name is name but for case, or "".
+std::string SameNameOtherCase(const std::string& name) {
+  std::string found;
+  DIR* folder = opendir(".");
+  if (!folder) return found;
+  while (dirent* entry = readdir(folder)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0 && name != entry->d_name) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(folder);
+  return found;
+}
+
+void PrintDefaultMissing(const char* programName, const std::string& fileName) {
+  std::string reason;
+  if (CheckRegularFile(fileName.c_str(), reason)) reason = "it could not be opened";
+  std::string other = SameNameOtherCase(fileName);
+  if (!other.empty()) {
+    std::fprintf(stderr, "%s: %s: %s, so the page was empty; to view %s: %s %s\n", programName,
+                 fileName.c_str(), reason.c_str(), PrintableName(other).c_str(), programName,
+                 PrintableName(other).c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s: %s, so the page was empty; name the file to view: %s FILE\n",
+                 programName, fileName.c_str(), reason.c_str(), programName);
+  }
+}
+
+}  // namespace
+
+void PrintRunNotes(const char* programName, const std::string& fileName, bool namedOnCommandLine,
+                   const HostRun& run) {
   const char* name = fileName.c_str();
   switch (LastLoadEnd) {
+    case LoadEnd::NotLoaded:
+    case LoadEnd::Reading:
+      return;  // no load, or one an error ended: the run said what it had to
     case LoadEnd::NotOpened:
-      return;  // nothing read, nothing to say
+      if (!namedOnCommandLine) PrintDefaultMissing(programName, fileName);
+      return;
     case LoadEnd::TableFull:
       std::fprintf(stderr, "%s: %s: only the first %d lines were read: the viewer holds no more\n",
                    programName, name, (int)TotalLines);

@@ -6,5 +6,8 @@
 #include "platform/host/run/host_system.h"
 
 // One line for each note that applies to the latest load of the file named
-// fileName, each beginning with the program's name.
-void PrintRunNotes(const char* programName, const std::string& fileName, const HostRun& run);
+// fileName, each beginning with the program's name. Without FILE on the
+// command line (namedOnCommandLine false) a default file that could not be
+// opened is noted too, since the page stayed empty for it.
+void PrintRunNotes(const char* programName, const std::string& fileName, bool namedOnCommandLine,
+                   const HostRun& run);

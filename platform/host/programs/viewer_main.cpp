@@ -62,7 +62,7 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line,
     return ExitStatus::CannotWrite;
   }
   WriteReport(run);
-  PrintRunNotes(program.name, PrintableName(file), run);
+  PrintRunNotes(program.name, PrintableName(file), !line.file.empty(), run);
   return code;
 }
 
@@ -96,6 +96,6 @@ int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char
   HostRun run;
   run.fileArgument = line.file;
   int code = RunOnFrontend(program.name, start, run, RunProgram);
-  PrintRunNotes(program.name, PrintableName(file), run);
+  PrintRunNotes(program.name, PrintableName(file), !line.file.empty(), run);
   return code;
 }
