@@ -51,6 +51,7 @@ CASES = [
      ""),
     # A name's control characters never reach the terminal as such.
     (["bad\x1b[2J\x07.nfo"], 2, "quarven: cannot read bad\\x1B[2J\\x07.nfo: no such file\n", ""),
+    (["--\x1b]0;x\x07"], 2, refused("quarven", USAGE, "unknown option '--\\x1B]0;x\\x07'"), ""),
     (["a.nfo"], 1, NO_TERMINAL + "\n", ""),
     (["--", "-x.nfo"], 1, NO_TERMINAL + "\n", ""),
     ([], 1, NO_TERMINAL + "\n", ""),

@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
+#include "platform/host/programs/printable_name.h"
 
 #ifndef QUARVEN_VERSION
 #error "QUARVEN_VERSION is set by the build from the project's version"
@@ -18,7 +19,7 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
       if (haveFile) {
-        problem = "one FILE at most, not also '" + arg + "'";
+        problem = "one FILE at most, not also '" + PrintableName(arg) + "'";
         return false;
       }
       line.file = arg;
@@ -51,7 +52,7 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     } else if (program.offersPixels && arg == "--pixels") {
       line.pixels = true;
     } else {
-      problem = "unknown option '" + arg + "'";
+      problem = "unknown option '" + PrintableName(arg) + "'";
       return false;
     }
   }
