@@ -9,7 +9,8 @@
 // writes the canvas to FOLDER/NAME.rgba (720x400, bytes R G B A).
 // "viewport": [WIDTH, HEIGHT] sets the page's size (800x600 without it).
 // Prints {"errors": [...], "state": window.quarven, "box": the canvas's
-// place [x, y, width, height]} as JSON.
+// place [x, y, width, height], "keys": [[KeyboardEvent.key, whether the
+// page kept it from the browser], ...]} as JSON.
 import { chromium } from 'playwright-core';
 import { writeFileSync, readFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
@@ -24,6 +25,10 @@ const errors = [];
 try {
   const [width, height] = script.viewport || [800, 600];
   const page = await browser.newPage({viewport: {width, height}});
+  await page.addInitScript(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (e) => window.keysSeen.push([e.key, e.defaultPrevented]));
+  });
   page.on('pageerror', (error) => errors.push('page error: ' + error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push('console: ' + message.text());
@@ -72,7 +77,8 @@ try {
     const r = document.getElementById('screen').getBoundingClientRect();
     return [r.x, r.y, r.width, r.height];
   });
-  console.log(JSON.stringify({errors, state, box}));
+  const keys = await page.evaluate(() => window.keysSeen);
+  console.log(JSON.stringify({errors, state, box, keys}));
 } catch (error) {
   console.log(JSON.stringify({errors: [...errors, 'driver: ' + error.message], state: null}));
 } finally {

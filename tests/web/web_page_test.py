@@ -118,7 +118,7 @@ class WebPageTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         report = json.loads(result.stdout.strip().splitlines()[-1])
         self.assertEqual(report["errors"], list(errors))
-        self.box = report["box"]
+        self.box, self.keys = report["box"], report["keys"]
         return report["state"], folder
 
     def assert_canvas_is(self, folder, name, png):
@@ -140,6 +140,9 @@ class WebPageTest(unittest.TestCase):
         steps = [{"given": 0, "capture": "0"}]
         for i, key in enumerate(keys[:-1]):
             steps.append({"press": pressed[key], "given": i + 1, "capture": str(i + 1)})
+        # Keys the program does not take stay the browser's and change nothing.
+        steps.append({"press": "F11"})
+        steps.append({"press": "Alt+x"})
         steps.append({"press": "Escape", "ended": True, "capture": "exit"})
         # A key after the end starts the file again.
         steps.append({"press": "x", "given": 0, "run": 2, "capture": "again"})
@@ -149,6 +152,9 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "exit", trace[-1])
         self.assert_canvas_is(folder, "again", trace[0])
         self.assertEqual(state["runs"], 2)
+        self.assertEqual(self.keys, [["End", True], ["PageUp", True], ["ArrowUp", True],
+                                     ["F11", False], ["Alt", False], ["x", False],
+                                     ["Escape", True], ["x", True]])
 
     def test_chosen_file_paged_then_broken_off(self):
         trace = self.trace_pictures("chosen.nfo", OTHER, "PgDn", "Break")

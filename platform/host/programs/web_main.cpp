@@ -21,9 +21,10 @@ class WebStart : public FrontendStart {
 
 }  // namespace
 
-// The run ended with this exit code, writing this on standard output.
-EM_JS(void, PageEnded, (int code, const char* output, int size),
-      { Module.page.ended(code, UTF8ToString(output, size)); });
+// The run ended, writing this on standard output (its exit code is
+// WebRun's result).
+EM_JS(void, PageEnded, (const char* output, int size),
+      { Module.page.ended(UTF8ToString(output, size)); });
 
 // A run on the file of that name in the current folder ("" for the
 // program's own QUARVEN.NFO); returns its exit code.
@@ -32,6 +33,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   HostRun run;
   run.fileArgument = file;
   int code = RunOnFrontend("quarven", start, run, RunProgram);
-  PageEnded(code, run.standardOutput.data(), (int)run.standardOutput.size());
+  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size());
   return code;
 }

@@ -92,16 +92,22 @@
         wake = done;
       });
     },
-    ended(code, output) {
-      state.running = false;
-      state.waiting = false;
-      state.exitCode = code;
+    ended(output) {
       state.output = output;
     },
   };
 
   function poke() {
     if (wake) wake();
+  }
+
+  // Whether the program takes the key, asked while it sleeps: straight,
+  // as ccall would take the call for a part of the sleeping run.
+  function keyTaken(event, flags) {
+    const at = program._WebKeyEvent(), size = program._WebKeyNameSize();
+    program.stringToUTF8(event.key, at, size);
+    program.stringToUTF8(event.code, at + size, size);
+    return program._WebKeyTaken(flags) !== 0;
   }
 
   function flagsOf(event) { return (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0); }
@@ -119,10 +125,7 @@
       return;
     }
     const flags = flagsOf(event);
-    if (!program.ccall('WebKeyTaken', 'number', ['string', 'string', 'number'],
-                       [event.key, event.code, flags])) {
-      return;
-    }
+    if (!keyTaken(event, flags)) return;
     event.preventDefault();
     events.push({key: event.key, code: event.code, flags: flags});
     poke();
@@ -197,6 +200,8 @@
     document.body.classList.remove('ended');
     if (!file.note) say(file.name);
     program.ccall('WebRun', 'number', ['string'], [name], {async: true}).then(function (code) {
+      state.running = false;
+      state.waiting = false;
       if (replacing) {
         start();
         return;
@@ -205,6 +210,7 @@
       const output = state.output.replace(/[\r\n]+/g, ' ').trim();
       say((output ? output + ' ' : '') + 'Ended with exit code ' + code +
           '. Press a key or click to view ' + file.name + ' again.');
+      state.exitCode = code;
     }, failed);
   }
 

@@ -106,9 +106,18 @@ void WebFrontend::PollKeys(Machine& machine) { TakeEvents(machine); }
 
 void WebFrontend::PresentFinal(Machine& machine) { Present(machine, SteadyPhase); }
 
-// Whether the page's key event is one the program takes; the page keeps
-// the others for the browser.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyTaken(const char* key, const char* code, int flags) {
-  return KeyFromBrowser(key, code, flags & EventCtrl, flags & EventAlt).action !=
-         WebKeyAction::None;
+// Where the page writes a key event's key and code (KeyboardEvent.key and
+// .code, UTF-8, each in KeyNameSize bytes) for WebKeyTaken. The page calls
+// these while the run sleeps, straight, not through ccall, which would take
+// them for a part of the run.
+static char KeyEvent[2 * KeyNameSize];
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebKeyEvent() { return KeyEvent; }
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyNameSize() { return KeyNameSize; }
+
+// Whether the key event in KeyEvent is one the program takes; the page
+// keeps the others for the browser.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyTaken(int flags) {
+  KeyEvent[KeyNameSize - 1] = KeyEvent[2 * KeyNameSize - 1] = 0;
+  return KeyFromBrowser(KeyEvent, KeyEvent + KeyNameSize, flags & EventCtrl, flags & EventAlt)
+             .action != WebKeyAction::None;
 }
