@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int WrittenCode = 0;
-
 // The procedure run on the emulated PC takes no arguments.
 const std::string* picturePath = nullptr;
 std::string* pictureError = nullptr;
@@ -22,31 +20,32 @@ uint32_t TextColour(const Machine& machine, int colour) {
   return DacRgb(machine.dac() + 3 * AttributePalette[colour]);
 }
 
-bool DrawLoadedLines() {
+// Draws the lines the loader holds; a failure leaves its reason in *pictureError.
+void DrawLoadedLines() {
   const Machine& machine = CurrentMachine();
   TextLinesPng png;
   // A picture holds at least one row: a file without lines gives one blank one.
   int rows = TotalLines > 0 ? TotalLines : 1;
   if (!png.Begin(*picturePath, rows, FontTable.bytes, TextColour(machine, (PageAttribute >> 4) & 7),
                  TextColour(machine, PageAttribute & 15), *pictureError)) {
-    return false;
+    return;
   }
   StoredLine line;
   line.length = 0;
   for (int16_t n = 1; n <= rows; ++n) {
     if (n <= TotalLines) GetStoredLine(n, line);
-    if (!png.AddLine(line.chars, line.length, *pictureError)) return false;
+    if (!png.AddLine(line.chars, line.length, *pictureError)) return;
   }
-  return png.Finish(*pictureError);
+  png.Finish(*pictureError);
 }
 
 void LoadAndDraw() {
   StartRunTime();
   StartConsole();
   LoadLines(FileToView());
-  bool written = DrawLoadedLines();
+  DrawLoadedLines();
   FreeLines();
-  EndProgram(written ? WrittenCode : 1);
+  EndProgram(0);
 }
 
 }  // namespace
