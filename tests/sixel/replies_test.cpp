@@ -102,3 +102,21 @@ TEST(SixelReplies, ProblemsNameWhatTheTerminalLacks) {
   unsized.cellWidth = unsized.cellHeight = 0;
   EXPECT_EQ(SixelProblem(unsized, true), "");
 }
+
+TEST(SixelReplies, ALoneEscIsAKeyAtOnceButAReplySplitAcrossReadsIsKept) {
+  SixelTerminal terminal;
+  std::string other;
+  SixelReplyParser parser;
+  parser.Feed(0x1B, terminal, other);
+  parser.EndOfRead(other);
+  EXPECT_EQ(other, "\x1b");  // the Esc key, for the key decoder's own wait
+
+  other.clear();
+  for (char b : std::string("\x1b[6;1")) parser.Feed((uint8_t)b, terminal, other);
+  parser.EndOfRead(other);
+  EXPECT_EQ(other, "");
+  for (char b : std::string("6;9t")) parser.Feed((uint8_t)b, terminal, other);
+  EXPECT_EQ(other, "");
+  EXPECT_EQ(terminal.cellHeight, 16);
+  EXPECT_EQ(terminal.cellWidth, 9);
+}

@@ -15,7 +15,7 @@ constexpr char DisplayModeOn[] = "\x1b[?80h";
 constexpr char DisplayModeOff[] = "\x1b[?80l";
 constexpr char ImageEnd[] = "\x1b\\";
 constexpr int DisplayModeReset = 2, DisplayModeFixedReset = 4;
-constexpr int ResizeAnswerWaitMs = 300;
+constexpr int ResizeAnswerWaitMs = 1000;
 
 std::string Background(uint32_t rgb, ColourDepth depth) {
   uint8_t r = (uint8_t)(rgb >> 16), g = (uint8_t)(rgb >> 8), b = (uint8_t)rgb;
@@ -94,15 +94,28 @@ void SixelDisplay::EndImageEarly() {
   written_ = imageStart_ = imageEnd_ = 0;
 }
 
+// Keys to the machine; answers that come late (after a resize's wait) are
+// taken as answers, and new cell sizes lay the picture out again.
+bool SixelDisplay::TakeInput(Machine& machine, const std::string& bytes) {
+  std::string keys;
+  for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);
+  replies_.EndOfRead(keys);
+  return input_.Take(machine, keys);
+}
+
 void SixelDisplay::CheckSize(Machine& machine) {
   bool resized = tty_.TakeResize();
-  if (sizeKnown_ && !resized) return;
+  bool cellsChanged =
+      terminal_.cellWidth != layoutCellWidth_ || terminal_.cellHeight != layoutCellHeight_;
+  if (sizeKnown_ && !resized && !cellsChanged) return;
   if (sizeKnown_) {
     // The cells may have changed with the window: ask again.
     EndImageEarly();
-    AskTerminal(tty_, SizeQuestions, ResizeAnswerWaitMs, terminal_, typed_);
+    if (resized) AskTerminal(tty_, SizeQuestions, ResizeAnswerWaitMs, terminal_, typed_);
   }
   sizeKnown_ = true;
+  layoutCellWidth_ = terminal_.cellWidth;
+  layoutCellHeight_ = terminal_.cellHeight;
   int width = 0, height = 0;
   bool known = SizeInPixels(width, height);
   at_ = PlacePicture(known ? width : 0, known ? height : 0);
@@ -154,8 +167,9 @@ bool SixelDisplay::Compose(Machine& machine) {
 // newest picture follows.
 void SixelDisplay::Pump(Machine& machine) {
   if (!typed_.empty()) {
-    input_.Take(machine, typed_);
-    typed_.clear();
+    std::string typed;
+    typed.swap(typed_);
+    TakeInput(machine, typed);
   }
   CheckSize(machine);
   while (!closed_ && fits_) {
@@ -187,7 +201,7 @@ void SixelDisplay::NeedKey(Machine& machine) {
     std::string bytes;
     switch (tty_.Read(bytes, input_.HeldWaitMs(), busy)) {
       case TerminalTty::Event::Input:
-        if (input_.Take(machine, bytes)) return;
+        if (TakeInput(machine, bytes)) return;
         break;
       case TerminalTty::Event::Timeout:
         if (input_.ExpireHeld(machine)) return;
@@ -211,7 +225,7 @@ void SixelDisplay::PollKeys(Machine& machine) {
   // The terminal is read again once the keys taken from it are all in.
   TerminalTty::Event event = input_.waiting() ? TerminalTty::Event::Timeout : tty_.Read(bytes, 0);
   input_.PushWaiting(machine);
-  if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
+  if (event == TerminalTty::Event::Input) TakeInput(machine, bytes);
   if (event == TerminalTty::Event::Closed) {
     closed_ = true;
     RequestStop();  // the terminal is gone: the run ends at once

@@ -44,6 +44,7 @@ class SixelDisplay : public Frontend {
   uint64_t sent() const { return sent_; }
 
  private:
+  bool TakeInput(Machine& machine, const std::string& bytes);
   void CheckSize(Machine& machine);
   void Pump(Machine& machine);
   bool Compose(Machine& machine);
@@ -54,12 +55,14 @@ class SixelDisplay : public Frontend {
   TerminalTty& tty_;
   SixelTerminal terminal_;
   ColourDepth depth_;
+  SixelReplyParser replies_;  // late answers never reach the keys
   TerminalInput input_;
   BellSpacing bell_;
   std::string typed_;  // keys that came with replies, for the machine
   Raster raster_;
   SixelPlacement at_;
   bool sizeKnown_ = false, fits_ = true;
+  int layoutCellWidth_ = 0, layoutCellHeight_ = 0;  // the cells the layout was made for
   bool closed_ = false;
   // What the terminal shows once it has taken out_.
   bool shownValid_ = false;

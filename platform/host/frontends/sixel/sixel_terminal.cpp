@@ -116,6 +116,7 @@ bool AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTe
     }
     if (event != TerminalTty::Event::Input) break;
     for (char b : bytes) parser.Feed((uint8_t)b, terminal, other);
+    parser.EndOfRead(other);
   }
   parser.Flush(other);
   return calm;

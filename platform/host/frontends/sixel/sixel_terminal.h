@@ -30,6 +30,11 @@ class SixelReplyParser {
   void Feed(uint8_t byte, SixelTerminal& terminal, std::string& other);
   // Whatever is held as the start of a reply is passed on to `other`.
   void Flush(std::string& other);
+  // At the end of what came in one read: a lone Esc is a key (replies come
+  // whole), so it goes on; a longer start of a sequence waits for the rest.
+  void EndOfRead(std::string& other) {
+    if (held_.size() == 1) Flush(other);
+  }
 
  private:
   static constexpr size_t LongestReply = 64;
