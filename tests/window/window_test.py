@@ -58,9 +58,9 @@ class WindowTest(unittest.TestCase):
         self.assertEqual((picture.width, picture.height), (720, 400))
         return picture
 
-    def start(self, **settings):
+    def start(self, args=(), **settings):
         env = dict(os.environ, DISPLAY=self.display, **settings)
-        process = subprocess.Popen([WINDOW], cwd=self.folder, env=env,
+        process = subprocess.Popen([WINDOW, *args], cwd=self.folder, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.addCleanup(ws.stop, process)
         self.addCleanup(process.stdout.close)
@@ -134,6 +134,19 @@ class WindowTest(unittest.TestCase):
                 sent = time.monotonic()
                 self.assertEnds(process, 255)
                 self.assertLess(time.monotonic() - sent, 1.0)
+
+    def test_a_file_named_in_another_folder(self):
+        other = tempfile.mkdtemp(dir=self.folder)
+        path = os.path.join(other, "other.nfo")
+        with open(path, "wb") as f:
+            f.write(b"".join(b"OTHER %02d \xdb\xb2\xb1\xb0\r\n" % i for i in range(30)))
+        picture = self.trace_picture("--file", path)
+        self.assertNotEqual(picture.rgb, self.trace_picture().rgb)
+        process, window = self.start(args=[path])
+        self.assertShows(window, picture)
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+        self.assertEqual(process.stderr.read(), b"")
 
     def test_close_button_ends_the_run_with_255(self):
         process, window = self.start()
