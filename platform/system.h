@@ -14,6 +14,8 @@ uint16_t SystemCloseFile();
 uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity);
 
 void SystemWriteChar(uint8_t ch);  // standard output, one character
+// Ends the process (DOS) or the run (the host, by a long jump back to where
+// the run began: see host/run/host_system.h).
 [[noreturn]] void SystemExit(uint8_t code);
 
 // Segment and offset of a code address, for the run-time error report.

@@ -49,6 +49,7 @@ SCENARIOS = [
     ("ctrl+e home", HUNDRED, ["End", "Ctrl+E", "Esc"], []),
     ("ctrl+f end", HUNDRED, ["Ctrl+F", "Esc"], []),
     ("keys that are no command", HUNDRED, ["x", "F1", "Esc"], []),
+    ("more keys that are no command", HUNDRED, ["Left", "Enter", "F2", "1", "!", "Esc"], []),
     ("missing file", None, ["Down", "Esc"], []),
     ("empty file", b"", ["Esc"], []),
     ("CR-only line ends", b"ONE\rTWO\r\rFOUR\r\r\nSIX", ["Esc"], []),
@@ -95,6 +96,8 @@ for hide, show, what, work_ms in TRANSITIONS:
 # Arguments both tracers refuse, with the same first line but for the name.
 REFUSED = [
     ["--show", "1"],
+    ["0x-1"],
+    ["Ctrl+a"],
     ["--hide", "1", "Esc"],
     ["--hide", "256"],
     ["--hide", "0x10"],

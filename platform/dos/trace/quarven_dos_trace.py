@@ -44,10 +44,8 @@ OBJECT_KINDS = {b"K": "key", b"H": "hide", b"S": "show"}  # records printed as t
 US_PER_TICK = 65536 / 1.193182  # the BIOS timer: 18.2065 ticks a second
 FRAMES_PER_SECOND = 70.087
 
-LETTER_SCAN = [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-               0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C]
-NAMED_KEYS = {"Up": 0x4800, "Down": 0x5000, "PgUp": 0x4900, "PgDn": 0x5100, "Home": 0x4700,
-              "End": 0x4F00, "Esc": 0x011B, "F1": 0x3B00}
+# quarven-trace, beside this script, holds the one table of key names and codes.
+HOST_TRACE = os.path.join(HERE, "quarven-trace")
 
 DOSBOX_CONF = """\
 [sdl]
@@ -97,8 +95,8 @@ def usage(problem):
         "quarven-dos-trace: %s\n"
         "usage: quarven-dos-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
         "       quarven-dos-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
-        "  KEY: Up Down PgUp PgDn Home End Esc F1 Ctrl+A..Ctrl+Z Break Int23,\n"
-        "       a single printable character, or 0xNN for character code NN\n"
+        "  KEY: Int23, or a key as quarven-trace names it (Up, Esc, Ctrl+C, Break,\n"
+        "       a single printable character, 0xNN, ...: its usage lists them all)\n"
         "  --file NAME: the file named on the program's command line\n"
         "  --hide N, --show M: at the first key request, hide transition N and\n"
         "       show transition M (0 to 255), an object after each, then the end\n"
@@ -110,26 +108,18 @@ def usage(problem):
 
 def script_step(name):
     """The launcher's script line for a key name, or None."""
-    if name == "Break":
-        return "B"
     if name == "Int23":
         return "X"
-    if name in NAMED_KEYS:
-        return "K %04X" % NAMED_KEYS[name]
-    if len(name) == 6 and name.startswith("Ctrl+") and "A" <= name[5] <= "Z":
-        letter = ord(name[5]) - ord("A")
-        return "K %04X" % (LETTER_SCAN[letter] << 8 | (letter + 1))
-    if len(name) == 4 and name[:2] in ("0x", "0X"):
-        try:
-            return "K %04X" % int(name[2:], 16)
-        except ValueError:
-            return None
-    if len(name) == 1 and 0x20 <= ord(name) < 0x7F:
-        scan = 0
-        if name.isalpha():
-            scan = LETTER_SCAN[ord(name.upper()) - ord("A")]
-        return "K %04X" % (scan << 8 | ord(name))
-    return None
+    try:
+        done = subprocess.run([HOST_TRACE, "--key-code", name], capture_output=True, text=True,
+                              timeout=30)
+    except OSError as error:
+        sys.exit("quarven-dos-trace: cannot run %s for the key codes (%s); build it first" %
+                 (HOST_TRACE, error))
+    if done.returncode != 0:
+        return None
+    code = done.stdout.strip()
+    return "B" if code == "break" else "K " + code
 
 
 def number(option, text, limit):

@@ -139,7 +139,9 @@ void PrintExit(HostRun& run) {
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
                "  --png DIR: also the screen of each object as DIR/0001-key.png, ...\n"
-               "  --dump-font: print the built-in font as 8192 hex digits\n",
+               "  --dump-font: print the built-in font as 8192 hex digits\n"
+               "  --key-code KEY: print KEY's code as 4 hex digits (scan code, character),\n"
+               "       or 'break'\n",
                problem.c_str(), PcKey::NamesHelp);
   std::exit(ExitStatus::Usage);
 }
@@ -176,6 +178,17 @@ int main(int argc, char** argv) {
     }
     if (arg == "--dump-font") {
       DumpFont();
+      return 0;
+    }
+    if (arg == "--key-code") {
+      if (++i == argc) Usage("--key-code needs a key name");
+      std::optional<TraceKey> key = ParseTraceKey(argv[i]);
+      if (!key) Usage("unknown key '" + std::string(argv[i]) + "'");
+      if (key->isBreak) {
+        std::puts("break");
+      } else {
+        std::printf("%04X\n", key->code);
+      }
       return 0;
     }
     if (arg == "--png") {

@@ -38,5 +38,16 @@ struct HostRun {
 
 // Runs program (which ends through SystemExit) with run as the current
 // host run; returns the exit code.
+//
+// The end of a run is a long jump. SystemExit, called by the program or by
+// a front-end from inside one of the machine's services (a scripted end, a
+// page that starts a new run), calls run.onExit and then jumps straight
+// back into RunOnHost: every frame in between is dropped without its
+// destructors. So nothing with a destructor may be alive on that path. The
+// core has no such objects (it is freestanding); the host frames between
+// RunOnHost and SystemExit (the machine's services, a front-end's NeedKey,
+// Waiting and PollKeys, a test's procedure) must hold none while they call
+// into the program or SystemExit. onExit runs before the jump and may use
+// anything.
 int RunOnHost(HostRun& run, void (*program)());
 HostRun& CurrentRun();
