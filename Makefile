@@ -44,6 +44,7 @@ bench: all
 	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 	python3 bench/terminal_bytes.py $(BUILD)
 	python3 bench/terminal_fade_cpu.py $(BUILD) 3
+	python3 bench/terminal_fade_cpu.py $(BUILD) 3 200x60
 	python3 bench/raster_window_cpu.py $(BUILD) 3
 	python3 bench/signal_exit.py $(BUILD) 3
 	python3 bench/sixel_bytes.py $(BUILD) 3

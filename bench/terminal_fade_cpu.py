@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """quarven's CPU time during its closing 64-frame fade against the fade's
-wall time, on the bundled sample in an 80x25 pseudo-terminal with 24-bit
-colour (every frame of the fade recolours the screen).
+wall time, on the bundled sample in a pseudo-terminal with 24-bit colour
+(every frame of the fade recolours the screen), 80x25 or larger (the
+picture centred in its border).
 
 Run by hand after a build:
 
-    bench/terminal_fade_cpu.py [BUILD_DIR] [RUNS]     (defaults: build, 3)
+    bench/terminal_fade_cpu.py [BUILD_DIR] [RUNS] [COLUMNSxROWS]
+                                              (defaults: build, 3, 80x25)
 
 It waits for the first page, sends Esc, and measures from then until the
 program has ended: wall time, and the process's user plus system time from
@@ -43,13 +45,13 @@ def read_until(fd, marker, deadline=20.0):
     return seen
 
 
-def one_run(quarven):
+def one_run(quarven, columns, rows):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(os.path.join(ROOT, "samples"))
         os.environ["COLORTERM"] = "truecolor"
         os.execv(quarven, [quarven])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
     read_until(fd, b"CODED BY KELMOR")
     time.sleep(0.3)
     while select.select([fd], [], [], 0.05)[0]:
@@ -78,15 +80,16 @@ def one_run(quarven):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    columns, rows = map(int, (sys.argv[3] if len(sys.argv) > 3 else "80x25").split("x"))
     quarven = os.path.abspath(os.path.join(build, "quarven"))
     shares = []
     for n in range(1, runs + 1):
-        wall, cpu = one_run(quarven)
+        wall, cpu = one_run(quarven, columns, rows)
         shares.append(100 * cpu / wall)
         print("run %d: Esc to exit %.0f ms, CPU %.0f ms, %.1f%% of wall time" %
               (n, wall * 1000, cpu * 1000, shares[-1]))
-    print("mean CPU during the closing fade: %.1f%% of wall time (goal under 5%%)" %
-          (sum(shares) / len(shares)))
+    print("mean CPU during the closing fade, %dx%d: %.1f%% of wall time (goal under 5%%)" %
+          (columns, rows, sum(shares) / len(shares)))
 
 
 main()

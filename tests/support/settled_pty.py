@@ -5,7 +5,9 @@ hands back every byte the program wrote meanwhile, in the chunks read.
 
 Idle is read from /proc: the system call the program waits in, and its
 count of read calls and of bytes written, so that no step depends on how
-long output takes to arrive. Linux only."""
+long output takes to arrive. Bytes written elsewhere (a sanitizer's runtime
+writes to pipes of its own) are taken for such once output has been still
+for a while with the program idle. Linux only."""
 
 import array
 import fcntl
@@ -19,6 +21,7 @@ import termios
 import time
 
 POLL, PPOLL = 7, 271  # x86-64 system call numbers
+STILL = 0.3  # seconds without output after which bytes written elsewhere are taken as such
 
 
 class SettledPty:
@@ -32,6 +35,7 @@ class SettledPty:
         os.set_blocking(self.master, False)
         self.received = 0
         self.wakes = 0  # bytes the program's signal handlers wrote to its own pipe
+        self.elsewhere = 0  # bytes written not to the terminal, as far as known
         self.reads = 0
 
     def _set_size(self, columns, rows):
@@ -95,12 +99,17 @@ class SettledPty:
                     self.process.returncode, self.process.stderr.read().decode(errors="replace")))
             first = self._idle()
             if first and first[0] > self.reads:
-                target = first[1] - self.wakes
-                while self.received < target and time.monotonic() < deadline:
+                target = first[1] - self.wakes - self.elsewhere
+                still = time.monotonic() + STILL
+                while self.received < target and time.monotonic() < min(deadline, still):
+                    before = self.received
                     self._drain(chunks, 0.05)
+                    if self.received != before:
+                        still = time.monotonic() + STILL
                 time.sleep(0.01)
-                if self._idle() == first and self.received == target:
+                if self._idle() == first:
                     self.reads = first[0]
+                    self.elsewhere += target - self.received
                     return chunks
             time.sleep(0.002)
         raise AssertionError("the program did not settle within %.0f s" % self.timeout)

@@ -41,13 +41,6 @@ uint64_t RowHash(const TerminalCell* cells, int count) {
   return h;
 }
 
-bool RowsEqual(const TerminalCell* a, const TerminalCell* b, int count) {
-  for (int c = 0; c < count; ++c) {
-    if (!(a[c] == b[c])) return false;
-  }
-  return true;
-}
-
 TerminalCell Blank(uint32_t bg) {
   TerminalCell cell;
   cell.code = 0x20;
@@ -70,6 +63,8 @@ void TerminalPresenter::Resize(int columns, int rows) {
   shadow_.assign((size_t)columns_ * rows_, TerminalCell{});
   frame_.assign((size_t)columns_ * rows_, TerminalCell{});
   frameHashes_.assign(rows_, 0);
+  shadowHashes_.assign(rows_, 0);
+  rowBlanks_.assign(rows_, RowBlanks{});
   valid_ = false;
 }
 
@@ -93,9 +88,11 @@ void TerminalPresenter::Reset(std::string& out) {
     SetPen(blank, out);
     out += "\x1b[2J";
     shadow_.assign(shadow_.size(), blank);
+    shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
   } else {
     out += "\x1b[2J";
     shadow_.assign(shadow_.size(), TerminalCell{});
+    shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
   }
 }
 
@@ -111,6 +108,7 @@ void TerminalPresenter::Compose(const TerminalPicture& picture) {
       row[c] = inside ? picture.cells[p][q] : blank;
     }
     frameHashes_[r] = RowHash(row, columns_);
+    CountBlanks(r);
   }
 }
 
@@ -120,6 +118,7 @@ void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out
   Scroll scroll = FindScroll();
   if (scroll.shift != 0) ApplyScroll(scroll, out);
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
+  shadowHashes_ = frameHashes_;  // the terminal shows the frame now
   if (picture.cursorShown) {
     MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
     if (cursorVisible_ != 1) out += "\x1b[?25h";
@@ -151,31 +150,58 @@ int TerminalPresenter::RowCost(const TerminalCell* wanted, const TerminalCell* s
   return cost;
 }
 
-// The look the rows a scroll brings in are erased to: the background most
-// of their blank cells want.
-TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
+// The blank most cells of a row of the frame are, and how many: what the
+// row needs least drawing on after an erase.
+void TerminalPresenter::CountBlanks(int row) {
   constexpr int Kinds = 8;
   uint32_t colours[Kinds];
   int counts[Kinds] = {};
   int kinds = 0;
-  for (int r = first; r <= last; ++r) {
-    const TerminalCell* row = FrameRow(r);
-    for (int c = 0; c < columns_; ++c) {
-      if (!row[c].blank()) continue;
-      int k = 0;
-      while (k < kinds && colours[k] != row[c].bg) ++k;
-      if (k == kinds) {
-        if (kinds == Kinds) continue;
-        colours[kinds++] = row[c].bg;
-      }
-      ++counts[k];
+  const TerminalCell* cells = FrameRow(row);
+  for (int c = 0; c < columns_; ++c) {
+    if (!cells[c].blank()) continue;
+    int k = 0;
+    while (k < kinds && colours[k] != cells[c].bg) ++k;
+    if (k == kinds) {
+      if (kinds == Kinds) continue;
+      colours[kinds++] = cells[c].bg;
     }
+    ++counts[k];
   }
   int best = 0;
   for (int k = 1; k < kinds; ++k) {
     if (counts[k] > counts[best]) best = k;
   }
-  return Blank(kinds ? colours[best] : border_);
+  rowBlanks_[row] = {Blank(kinds ? colours[best] : border_), kinds ? counts[best] : 0};
+}
+
+// The look the rows a scroll brings in are erased to: the blank of most of
+// their cells.
+TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
+  constexpr int Kinds = 8;
+  const TerminalCell* blanks[Kinds];
+  int counts[Kinds] = {};
+  int kinds = 0, best = 0;
+  for (int r = first; r <= last; ++r) {
+    int k = 0;
+    while (k < kinds && !(*blanks[k] == rowBlanks_[r].blank)) ++k;
+    if (k == kinds) {
+      if (kinds == Kinds) continue;
+      blanks[kinds++] = &rowBlanks_[r].blank;
+    }
+    counts[k] += rowBlanks_[r].count;
+    if (counts[k] > counts[best]) best = k;
+  }
+  return *blanks[best];
+}
+
+// Cells of a row of the frame that differ from blank.
+int TerminalPresenter::CostAfterErase(int row, const TerminalCell& blank) const {
+  if (rowBlanks_[row].blank == blank) return columns_ - rowBlanks_[row].count;
+  int cost = 0;
+  const TerminalCell* cells = FrameRow(row);
+  for (int c = 0; c < columns_; ++c) cost += !(cells[c] == blank);
+  return cost;
 }
 
 // The one block move that saves the most: for each shift, the longest run
@@ -183,33 +209,33 @@ TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
 // against redrawing those rows in place.
 TerminalPresenter::Scroll TerminalPresenter::FindScroll() const {
   Scroll best;
-  std::vector<int> inPlace(rows_);
-  std::vector<uint64_t> shownHashes(rows_);
+  // Rows are told apart by their hashes alone: a collision could only
+  // choose a worse move, as drawing compares every cell after it.
+  // Cells that differ in place, summed over the rows above each row.
+  std::vector<int> inPlaceAbove(rows_ + 1, 0);
   int changed = 0;
   for (int r = 0; r < rows_; ++r) {
-    inPlace[r] = RowCost(FrameRow(r), ShadowRow(r));
-    changed += inPlace[r] != 0;
-    shownHashes[r] = RowHash(ShadowRow(r), columns_);
+    int cost = 0;
+    if (frameHashes_[r] != shadowHashes_[r]) cost = RowCost(FrameRow(r), ShadowRow(r));
+    changed += cost != 0;
+    inPlaceAbove[r + 1] = inPlaceAbove[r] + cost;
   }
   if (changed < 2) return best;
-  auto same = [&](int r, int shift) {
-    return frameHashes_[r] == shownHashes[r + shift] &&
-           RowsEqual(FrameRow(r), ShadowRow(r + shift), columns_);
-  };
+  auto same = [&](int r, int shift) { return frameHashes_[r] == shadowHashes_[r + shift]; };
   int bestSaving = 0;
   auto consider = [&](int top, int bottom, int shift) {
     int exposedFirst = shift > 0 ? bottom - shift + 1 : top;
     int exposedLast = shift > 0 ? bottom : top - shift - 1;
     bool sameRegion =
         regionSet_ ? regionTop_ == top && regionBottom_ == bottom : top == 0 && bottom == rows_ - 1;
-    int before = 0, after = ScrollCost + (sameRegion ? 0 : RegionCost);
-    for (int k = top; k <= bottom; ++k) before += inPlace[k];
+    int before = inPlaceAbove[bottom + 1] - inPlaceAbove[top];
+    int after = ScrollCost + (sameRegion ? 0 : RegionCost);
+    // Most runs cannot save more than the best so far (rows that stay as
+    // they are, a border's): no need to count what the move brings in.
+    if (before - after <= bestSaving) return;
     TerminalCell blank = ExposedBlank(exposedFirst, exposedLast);
-    for (int k = exposedFirst; k <= exposedLast; ++k) {
-      const TerminalCell* row = FrameRow(k);
-      for (int c = 0; c < columns_; ++c) {
-        after += !abilities_.backgroundErase || !(row[c] == blank);
-      }
+    for (int k = exposedFirst; k <= exposedLast && before - after > bestSaving; ++k) {
+      after += abilities_.backgroundErase ? CostAfterErase(k, blank) : columns_;
     }
     if (before - after > bestSaving) {
       bestSaving = before - after;
@@ -310,14 +336,17 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   if (up) {
     for (int r = scroll.top; r + lines <= scroll.bottom; ++r) {
       for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r + lines)[c];
+      shadowHashes_[r] = shadowHashes_[r + lines];
     }
   } else {
     for (int r = scroll.bottom; r - lines >= scroll.top; --r) {
       for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r - lines)[c];
+      shadowHashes_[r] = shadowHashes_[r - lines];
     }
   }
   for (int r = exposedFirst; r < exposedFirst + lines; ++r) {
     for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = blank;
+    shadowHashes_[r] = RowHash(ShadowRow(r), columns_);
   }
 }
 

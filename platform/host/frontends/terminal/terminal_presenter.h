@@ -72,7 +72,9 @@ class TerminalPresenter {
   void Reset(std::string& out);
   void Compose(const TerminalPicture& picture);
   Scroll FindScroll() const;
+  void CountBlanks(int row);
   TerminalCell ExposedBlank(int first, int last) const;
+  int CostAfterErase(int row, const TerminalCell& blank) const;
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);
   std::string MoveSequence(int row, int column) const;
@@ -96,7 +98,12 @@ class TerminalPresenter {
   bool valid_ = false;
   // What the terminal shows and what it is to show, row by row.
   std::vector<TerminalCell> shadow_, frame_;
-  std::vector<uint64_t> frameHashes_;
+  std::vector<uint64_t> frameHashes_, shadowHashes_;
+  struct RowBlanks {
+    TerminalCell blank;
+    int count = 0;
+  };
+  std::vector<RowBlanks> rowBlanks_;  // of the frame's rows
   uint32_t border_ = 0;
   // The terminal's state as our own output left it.
   bool cursorKnown_ = false;
