@@ -28,6 +28,10 @@ TEST(WebKeys, BrowserEventsAsPcKeys) {
       {"F1", "F1", false, false, K, 0x3B00},
       {"F10", "F10", false, false, K, 0x4400},
       {"F11", "F11", false, false, N, 0},
+      // The browser's reload keys stay its own.
+      {"F5", "F5", false, false, N, 0},
+      {"r", "KeyR", true, false, N, 0},
+      {"F4", "F4", false, false, K, 0x3E00},
       {"F", "KeyF", false, false, K, 0x2146},
       // Ctrl+letters by the key's place: a layout's own letter does not matter.
       {"a", "KeyA", true, false, K, 0x1E01},

@@ -22,8 +22,11 @@ constexpr NamedKey NamedKeys[] = {
     {"Tab", PcKey::Tab},        {"Backspace", PcKey::Backspace},
 };
 
-// F1 to F10; F11 and F12 stay the browser's (full screen, its tools).
+// F1 to F10, but F5; F5 and Ctrl+R (reload), F11 (full screen) and F12
+// (the browser's tools) stay the browser's.
 constexpr int PageFunctionKeys = 10;
+constexpr int ReloadFunctionKey = 5;
+constexpr char ReloadLetter = 'R';
 
 WebKey Key(uint16_t code) { return {WebKeyAction::Key, code}; }
 
@@ -38,12 +41,13 @@ WebKey KeyFromBrowser(const char* key, const char* code, bool ctrl, bool alt) {
   if (alt) return {};
   // Ctrl+letter by the key's place, so that it works in any layout.
   if (ctrl && std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' &&
-      code[4] == 0) {
+      code[4] == 0 && code[3] != ReloadLetter) {
     return Key(PcKey::CtrlLetter(code[3]));
   }
   if (ctrl) return {};
   for (int n = 1; n <= PageFunctionKeys; ++n) {
-    if (key[0] == 'F' && std::atoi(key + 1) == n && key[n < 10 ? 2 : 3] == 0) {
+    if (n != ReloadFunctionKey && key[0] == 'F' && std::atoi(key + 1) == n &&
+        key[n < 10 ? 2 : 3] == 0) {
       return Key(PcKey::Function(n));
     }
   }
