@@ -12,13 +12,15 @@ answers as a sixel terminal (tests/support/sixel_pty.py), on the bundled
 sample repeated to about 10000 lines. After the first page each key's bytes
 are counted until the output has been still for 0.3 s: the mean of 20
 Downs and of 10 PgDns, then End. Esc starts the closing fade (64 frames of
-the 70.087 Hz clock, 0.91 s); its bytes are given per frame the terminal got
-(sixel images for --pixels, the fade's 64 frames for the text display).
+the 70.087 Hz clock, 0.91 s); its bytes are given per frame, with the count
+of sixel images sent (one for each frame whose picture differs from the one
+before: 42 for the sample's colours, whose brightest value is 42 of 63).
 
 On the slow terminal the reader takes at most 256 KB a second, so the
 program's writes find the terminal full: from Esc, the time until the
 program ends and until the reader has the last byte (the cleared screen),
-the worst of RUNS runs, with the fade frames that reached the terminal.
+the worst of RUNS runs, with the sixel images of the fade that went out;
+and the same at 32 KB a second, where most of them are dropped.
 """
 
 import os
@@ -35,6 +37,7 @@ LINES = 10000
 DOWNS, PAGES = 20, 10
 QUIET = 0.3
 SLOW = 256 * 1024
+SLOWER = 32 * 1024  # where most of the fade's pictures must be dropped
 FADE_FRAMES = 64
 
 
@@ -69,15 +72,14 @@ def per_key(build, folder, pixels):
     pty.send("Esc")
     pty.wait_exit()
     fade = pty.output()[len(before):]
-    frames = len(IMAGE.findall(fade)) if pixels else FADE_FRAMES
-    counts["fade frame"] = len(fade) / max(frames, 1)
-    counts["frames"] = frames
+    counts["fade frame"] = len(fade) / FADE_FRAMES
+    counts["frames"] = len(IMAGE.findall(fade))
     pty.close()
     return counts
 
 
-def slow_esc(build, folder):
-    pty = start(build, folder, True, SLOW)
+def slow_esc(build, folder, rate):
+    pty = start(build, folder, True, rate)
     before = len(pty.output())
     pty.send("Esc")
     sent = time.monotonic()
@@ -105,12 +107,13 @@ def main():
         for key in ("Down", "PgDn", "End", "fade frame"):
             print("%-12s %14.0f %14.0f %8.1f" % (key, text[key], pixels[key],
                                                  pixels[key] / max(text[key], 1)))
-        print("fade frames the terminal got with --pixels: %d of %d" %
+        print("sixel images in the fade: %d for its %d frames" %
               (pixels["frames"], FADE_FRAMES))
-        worst = max(slow_esc(build, folder) for _ in range(runs))
-        print("reading %d KB/s: Esc to the end of the run %.2f s, to the last byte read "
-              "%.2f s (worst of %d), %d fade frames reached the terminal" %
-              (SLOW // 1024, worst[0], worst[1], runs, worst[2]))
+        for rate in (SLOW, SLOWER):
+            worst = max(slow_esc(build, folder, rate) for _ in range(runs))
+            print("reading %d KB/s: Esc to the end of the run %.2f s, to the last byte read "
+                  "%.2f s (worst of %d), %d sixel images in the fade" %
+                  (rate // 1024, worst[0], worst[1], runs, worst[2]))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

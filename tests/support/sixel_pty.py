@@ -57,6 +57,7 @@ class SixelPty:
         self.answers = answers or Answers()
         self.rate = bytes_per_second
         self.chunks = []  # (monotonic time, bytes)
+        self.data = bytearray()  # all of them
         self.lock = threading.Lock()
         self.master, slave = os.openpty()
         cell_w, cell_h = self.answers.cell or (0, 0)
@@ -93,8 +94,10 @@ class SixelPty:
             taken += len(data)
             with self.lock:
                 self.chunks.append((time.monotonic(), data))
-                everything = b"".join(c for _, c in self.chunks)
-            # Questions are answered in the order they come.
+                self.data += data
+                everything = self.data
+            # Questions are answered in the order they come; each is shorter than 16 bytes.
+            scanned = max(scanned, len(everything) - len(data) - 16)
             while True:
                 found = [(everything.find(q, scanned), q, a) for q, a in pending]
                 found = [f for f in found if f[0] >= 0]
@@ -107,7 +110,7 @@ class SixelPty:
 
     def output(self):
         with self.lock:
-            return b"".join(c for _, c in self.chunks)
+            return bytes(self.data)
 
     def send(self, key):
         os.write(self.master, KEYS.get(key, key.encode() if isinstance(key, str) else key))
