@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Time from a signal to the end of the run: SIGTERM, SIGHUP and SIGINT at
 each stage of a run on an 80x25 pseudo-terminal (the fades, the pause after
-them, loading a 2 GB file, paging, a transition of the effects demo), from
-kill() until wait() returns, with the exit status.
+them, loading a 2 GB file, paging, a write blocked on a terminal that takes
+nothing more, a transition of the effects demo), from kill() until wait()
+returns, with the exit status.
 
 Run by hand after a build:
 
@@ -28,9 +29,9 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     scratch = tempfile.mkdtemp(prefix="quarven-signal-bench-")
     try:
-        print("%-40s %-8s %8s %8s  %s" % ("stage", "signal", "median", "max", "status"))
+        print("%-46s %-8s %8s %8s  %s" % ("stage", "signal", "median", "max", "status"))
         worst = 0.0
-        for stage, program, fill, reach in signal_stages.STAGES:
+        for stage, program, fill, reach, _ in signal_stages.STAGES:
             for s in signal_stages.SIGNALS:
                 # The runs of one case side by side: each waits mostly on its clock.
                 with concurrent.futures.ThreadPoolExecutor(runs) as pool:
@@ -44,7 +45,7 @@ def main():
                 ms = [e.seconds * 1000 for e in endings]
                 worst = max(worst, max(ms))
                 statuses = sorted({e.status for e in endings})
-                print("%-40s %-8s %6.1f ms %6.1f ms  %s" % (stage, s.name, statistics.median(ms),
+                print("%-46s %-8s %6.1f ms %6.1f ms  %s" % (stage, s.name, statistics.median(ms),
                                                              max(ms), statuses))
         print("slowest: %.1f ms (goal: under 100 ms)" % worst)
     finally:

@@ -19,6 +19,8 @@ class PtyRun:
         self.modes_before = termios.tcgetattr(slave)  # as the program finds them
         self.output = bytearray()
         self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
         self.process = subprocess.Popen(
             argv, cwd=cwd, env=env, stdin=slave, stdout=slave, stderr=subprocess.PIPE,
             start_new_session=True,
@@ -29,6 +31,7 @@ class PtyRun:
 
     def _read(self):
         while True:
+            self.reading.wait()
             try:
                 chunk = os.read(self.master, 65536)
             except OSError:  # the last holder of the terminal is gone
@@ -57,11 +60,17 @@ class PtyRun:
         """The terminal's modes are as the program found them."""
         return termios.tcgetattr(self.master) == self.modes_before
 
+    def hold_output(self):
+        """Reads nothing more until finish: the terminal takes nothing more
+        once its buffer is full, as a stopped one does."""
+        self.reading.clear()
+
     def send(self, data):
         os.write(self.master, data)
 
     def finish(self, timeout):
         """Waits for the end; the exit status (negative: the signal), standard error."""
+        self.reading.set()
         try:
             self.process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -2,17 +2,20 @@
 from the signal to the end of the run, for the signal test and the bench."""
 
 import os
+import shutil
 import signal
 import time
 
 from pty_run import PtyRun
 
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ESC_KEY = b"\x1b"
 TWO_GB = 2 << 30
 
 
 def environment():
-    return dict(os.environ, TERM="xterm", LANG="C.UTF-8", COLORTERM="")
+    # 24-bit colour: every frame of a fade recolours the whole screen.
+    return dict(os.environ, TERM="xterm", LANG="C.UTF-8", COLORTERM="truecolor")
 
 
 def after(seconds):
@@ -33,9 +36,22 @@ def closing(run):
     return after(0.3)(run)
 
 
+def writing_to_a_full_terminal(run):
+    """The closing fade's output fills a terminal that has read nothing since
+    the start, and the write blocks."""
+    run.hold_output()
+    time.sleep(3.0)  # the first page is up
+    run.send(ESC_KEY)
+    return after(0.6)(run)
+
+
 def big_file(folder):
     with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
         f.truncate(TWO_GB)  # sparse: all zeros, one endless line
+
+
+def bundled_sample(folder):
+    shutil.copy(os.path.join(ROOT, "samples", "QUARVEN.NFO"), folder)
 
 
 def sample(folder):
@@ -43,16 +59,19 @@ def sample(folder):
         f.write(b"".join(b"LINE %d \xc9\xcd\xbb\r\n" % n for n in range(1, 100)))
 
 
-# (stage, the program, how to fill its folder, how to reach the stage). The
-# first fade lasts 0.9 s, the pause after it as long; loading 2 GB takes
-# seconds more; the effects demo's transitions start after 0.5 s.
+# (stage, the program, how to fill its folder, how to reach the stage, ^C
+# reaches the terminal). The first fade lasts 0.9 s, the pause after it as
+# long; loading 2 GB takes seconds more; the effects demo's transitions
+# start after 0.5 s.
 STAGES = [
-    ("the first fade", "quarven", sample, after(0.4)),
-    ("the pause after the colours come back", "quarven", sample, after(1.3)),
-    ("loading 2 GB", "quarven", big_file, after(3.0)),
-    ("paging", "quarven", sample, paging),
-    ("the closing fade", "quarven", sample, closing),
-    ("a transition of the effects demo", "quarven-effects", sample, after(1.0)),
+    ("the first fade", "quarven", sample, after(0.4), True),
+    ("the pause after the colours come back", "quarven", sample, after(1.3), True),
+    ("loading 2 GB", "quarven", big_file, after(3.0), True),
+    ("paging", "quarven", sample, paging, True),
+    ("the closing fade", "quarven", sample, closing, True),
+    ("writing to a terminal that takes nothing more", "quarven", bundled_sample,
+     writing_to_a_full_terminal, False),
+    ("a transition of the effects demo", "quarven-effects", sample, after(1.0), True),
 ]
 
 SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]

@@ -37,20 +37,21 @@ class Signals(unittest.TestCase):
         return folder
 
     def test_every_signal_at_every_stage_ends_the_run_at_once(self):
-        cases = [(stage, program, fill, reach, s)
-                 for stage, program, fill, reach in signal_stages.STAGES
+        cases = [(stage, program, fill, reach, caret, s)
+                 for stage, program, fill, reach, caret in signal_stages.STAGES
                  for s in signal_stages.SIGNALS]
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             endings = [pool.submit(signal_stages.time_to_exit, BIN, program, self.scratch(fill),
                                    reach, s)
-                       for _, program, fill, reach, s in cases]
-        for (stage, _, _, _, s), ending in zip(cases, endings):
+                       for _, program, fill, reach, _, s in cases]
+        for (stage, _, _, _, caret, s), ending in zip(cases, endings):
             with self.subTest(stage=stage, signal=s.name):
                 ending = ending.result()
                 self.assertTrue(ending.reached)
                 self.assertEqual(ending.status, 255)
                 self.assertLess(ending.seconds, LATE)
-                self.assertIn(b"^C", ending.output)
+                if caret:
+                    self.assertIn(b"^C", ending.output)
                 self.assertTrue(ending.modes_kept, "terminal modes not handed back")
 
     def test_a_terminal_that_goes_away_leaves_no_process(self):

@@ -10,6 +10,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+
+#include "platform/host/pc/stop_request.h"
 
 namespace {
 
@@ -28,14 +31,32 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
                                 SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
                                 SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM};
 
-void WriteAll(int fd, const char* bytes, size_t count) {
+// How long the last writes of a run that is ending may wait for a terminal
+// that takes nothing more (stopped, or its reader gone): the run's end must
+// not hang on it.
+constexpr int EndingWriteMs = 40;
+
+// Writes to fd, which is non-blocking, waiting for it at most EndingWriteMs
+// in all; false when not all went out. Async-signal-safe.
+bool WriteWithin(int fd, const char* bytes, size_t count) {
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
   while (count > 0) {
     ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    count -= (size_t)n;
+    if (n > 0) {
+      bytes += n;
+      count -= (size_t)n;
+      continue;
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waited >= EndingWriteMs) return false;
+    pollfd out = {fd, POLLOUT, 0};
+    poll(&out, 1, (int)(EndingWriteMs - waited));
   }
+  return true;
 }
 
 void Wake() {
@@ -47,8 +68,8 @@ void Wake() {
 
 void EmergencyRestore() {
   int flags = fcntl(ttyFd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(ttyFd, F_SETFL, flags & ~O_NONBLOCK);
-  WriteAll(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
+  if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
+  WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
   tcsetattr(ttyFd, TCSANOW, &found);
 }
 
@@ -198,6 +219,12 @@ bool TerminalTty::Write(const std::string& bytes) {
   const char* p = bytes.data();
   size_t count = bytes.size();
   while (count > 0) {
+    if (StopRequested()) {
+      // The run is ending on a signal: a write that blocks is cut short by
+      // it, and what is left waits only a moment for the terminal.
+      SetBlocking(false);
+      return WriteWithin(fd_, p, count);
+    }
     ssize_t n = write(fd_, p, count);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
