@@ -63,11 +63,14 @@ class Signals(unittest.TestCase):
                 folder = self.scratch(fill)
                 pane = Pane(folder, os.path.join(BIN, "quarven"))
                 try:
-                    pid = int(pane.wait("the pid", lambda: pane.file("pid").strip()))
+                    pid_file = os.path.join(folder, "pid")
+                    pid = int(pane.wait("the pid", lambda: os.path.exists(pid_file)
+                                        and pane.file("pid").strip()))
                     time.sleep(wait)
                     pane.close()  # kill-server: the pane's terminal hangs up
                     self.assertTrue(gone_within(pid, LATE), "quarven still runs")
                 finally:
+                    pane.close()
                     try:
                         os.kill(pid, signal.SIGKILL)
                     except (OSError, UnboundLocalError):
