@@ -34,6 +34,9 @@ WEB_ENV = dict(os.environ, NODE_PATH="/usr/share/nodejs")
 
 # Sixty numbered lines with a frame of line graphics: a second file to page.
 OTHER = b"".join(b"\xc9\xcd LINE %02d \xcd\xbb\r\n" % i for i in range(60))
+# Files the page has a note for after the run.
+LF_ONLY = b"".join(b"LINE %02d\n" % i for i in range(30))
+TOO_LONG = b"".join(b"%05d\r\n" % i for i in range(10005))
 
 
 def missing_tools():
@@ -75,8 +78,9 @@ class WebPageTest(unittest.TestCase):
         # The site as built, with the second file beside the page.
         cls.site = os.path.join(cls.folder, "site")
         shutil.copytree(os.path.join(WEB_BUILD, "site"), cls.site)
-        with open(os.path.join(cls.site, "other.nfo"), "wb") as f:
-            f.write(OTHER)
+        for name, content in [("other.nfo", OTHER), ("lf.nfo", LF_ONLY), ("long.nfo", TOO_LONG)]:
+            with open(os.path.join(cls.site, name), "wb") as f:
+                f.write(content)
         cls.server = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(QuietHandler, directory=cls.site))
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
@@ -202,16 +206,25 @@ class WebPageTest(unittest.TestCase):
     def test_file_named_in_the_address(self):
         not_found = "console: Failed to load resource: the server responded with a status of 404"
         cases = [
-            ("?file=other.nfo", "other.nfo", OTHER, []),
+            ("?file=other.nfo", "other.nfo", OTHER, [], ""),
             # Only a plain name beside the page: no file, the empty page.
-            ("?file=..%2FQUARVEN.NFO", ".._QUARVEN.NFO", None, []),
-            ("?file=absent.nfo", "absent.nfo", None, [not_found + " (File not found)"]),
+            ("?file=..%2FQUARVEN.NFO", ".._QUARVEN.NFO", None, [], ""),
+            ("?file=absent.nfo", "absent.nfo", None, [not_found + " (File not found)"], ""),
+            ("?file=lf.nfo", "lf.nfo", LF_ONLY, [],
+             "lf.nfo: its lines end in LF without CR, so it was read as one line, as DOS reads "
+             "it. "),
+            ("?file=long.nfo", "long.nfo", TOO_LONG, [],
+             "long.nfo: only its first 10000 lines were read: the viewer holds no more. "),
         ]
-        for query, name, content, errors in cases:
+        for query, name, content, errors, notes in cases:
             with self.subTest(query=query):
                 trace = self.trace_pictures(name, content, "Esc")
-                state, folder = self.drive(query, [{"given": 0, "capture": "first"}], errors)
+                state, folder = self.drive(query, [
+                    {"given": 0, "capture": "first"},
+                    {"press": "Escape", "ended": True},
+                ], errors)
                 self.assert_canvas_is(folder, "first", trace[0])
+                self.assertEqual(state["notes"], notes)
 
 
 if __name__ == "__main__":

@@ -3,8 +3,11 @@
 // picture on the page's canvas. The page (page.js) starts runs one at a time.
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/host/frontends/web/web_display.h"
 #include "platform/host/programs/frontend_start.h"
+#include "viewer/line_table.h"
 #include "viewer/program_run.h"
 
 namespace {
@@ -19,12 +22,30 @@ class WebStart : public FrontendStart {
   WebFrontend web_;
 };
 
+// What the page says after a run of the file of that name, where it
+// applies: why fewer lines were shown than the file holds.
+std::string Notes(const std::string& name, const HostRun& run) {
+  std::string notes;
+  if (LastLoadEnd == LoadEnd::TableFull || LastLoadEnd == LoadEnd::HeapLow) {
+    notes +=
+        name + ": only its first " + std::to_string(TotalLines) + " lines were read: " +
+        (LastLoadEnd == LoadEnd::TableFull ? "the viewer holds no more. " : "memory ran out. ");
+  }
+  bool loaded = LastLoadEnd == LoadEnd::TableFull || LastLoadEnd == LoadEnd::HeapLow ||
+                LastLoadEnd == LoadEnd::WholeFile;
+  if (loaded && run.readLineFeed && !run.readCarriageReturn) {
+    notes +=
+        name + ": its lines end in LF without CR, so it was read as one line, as DOS reads it. ";
+  }
+  return notes;
+}
+
 }  // namespace
 
-// The run ended, writing this on standard output (its exit code is
-// WebRun's result).
-EM_JS(void, PageEnded, (const char* output, int size),
-      { Module.page.ended(UTF8ToString(output, size)); });
+// The run ended, writing output on standard output, with notes for the
+// page to show (its exit code is WebRun's result).
+EM_JS(void, PageEnded, (const char* output, int size, const char* notes),
+      { Module.page.ended(UTF8ToString(output, size), UTF8ToString(notes)); });
 
 // A run on the file of that name in the current folder ("" for the
 // program's own QUARVEN.NFO); returns its exit code.
@@ -33,6 +54,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   HostRun run;
   run.fileArgument = file;
   int code = RunOnFrontend("quarven", start, run, RunProgram);
-  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size());
+  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), Notes(file, run).c_str());
   return code;
 }

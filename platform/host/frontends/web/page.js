@@ -22,6 +22,7 @@
     given: 0,         // keys given to the program this run
     exitCode: null,   // of the last run
     output: '',       // its standard output
+    notes: '',        // what the page says of its file: fewer lines shown than it holds, and why
     pictures: 0,      // pictures drawn on the canvas
     firstKeyWait: null,  // performance.now() when the first run first waited for a key
     started: null,    // performance.now() when the last run started
@@ -92,8 +93,9 @@
         wake = done;
       });
     },
-    ended(output) {
+    ended(output, notes) {
       state.output = output;
+      state.notes = notes;
     },
   };
 
@@ -208,7 +210,7 @@
       }
       document.body.classList.add('ended');
       const output = state.output.replace(/[\r\n]+/g, ' ').trim();
-      say((output ? output + ' ' : '') + 'Ended with exit code ' + code +
+      say((output ? output + ' ' : '') + state.notes + 'Ended with exit code ' + code +
           '. Press a key or click to view ' + file.name + ' again.');
       state.exitCode = code;
     }, failed);
