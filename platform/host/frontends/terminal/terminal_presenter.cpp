@@ -12,6 +12,8 @@ constexpr int ScrollCost = 4;
 constexpr int MaxSingleScrolls = 4;
 // Line feeds sent one by one rather than a cursor move down.
 constexpr int MaxLineFeeds = 3;
+// Background colours told apart when counting the blanks of rows.
+constexpr int BlankKinds = 8;
 
 void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
 
@@ -82,18 +84,16 @@ void TerminalPresenter::Reset(std::string& out) {
   regionSet_ = false;
   cursorVisible_ = 0;
   valid_ = true;
+  // Cleared in the border's colour, the border needs no more bytes; a
+  // terminal that erases in its default colours shows unknown cells.
+  TerminalCell erased;
   if (abilities_.backgroundErase) {
-    // Cleared in the border's colour, the border needs no more bytes.
-    TerminalCell blank = Blank(border_);
-    SetPen(blank, out);
-    out += "\x1b[2J";
-    shadow_.assign(shadow_.size(), blank);
-    shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
-  } else {
-    out += "\x1b[2J";
-    shadow_.assign(shadow_.size(), TerminalCell{});
-    shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
+    erased = Blank(border_);
+    SetPen(erased, out);
   }
+  out += "\x1b[2J";
+  shadow_.assign(shadow_.size(), erased);
+  shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
 }
 
 void TerminalPresenter::Compose(const TerminalPicture& picture) {
@@ -153,9 +153,8 @@ int TerminalPresenter::RowCost(const TerminalCell* wanted, const TerminalCell* s
 // The blank most cells of a row of the frame are, and how many: what the
 // row needs least drawing on after an erase.
 void TerminalPresenter::CountBlanks(int row) {
-  constexpr int Kinds = 8;
-  uint32_t colours[Kinds];
-  int counts[Kinds] = {};
+  uint32_t colours[BlankKinds];
+  int counts[BlankKinds] = {};
   int kinds = 0;
   const TerminalCell* cells = FrameRow(row);
   for (int c = 0; c < columns_; ++c) {
@@ -163,7 +162,7 @@ void TerminalPresenter::CountBlanks(int row) {
     int k = 0;
     while (k < kinds && colours[k] != cells[c].bg) ++k;
     if (k == kinds) {
-      if (kinds == Kinds) continue;
+      if (kinds == BlankKinds) continue;
       colours[kinds++] = cells[c].bg;
     }
     ++counts[k];
@@ -178,15 +177,14 @@ void TerminalPresenter::CountBlanks(int row) {
 // The look the rows a scroll brings in are erased to: the blank of most of
 // their cells.
 TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
-  constexpr int Kinds = 8;
-  const TerminalCell* blanks[Kinds];
-  int counts[Kinds] = {};
+  const TerminalCell* blanks[BlankKinds];
+  int counts[BlankKinds] = {};
   int kinds = 0, best = 0;
   for (int r = first; r <= last; ++r) {
     int k = 0;
     while (k < kinds && !(*blanks[k] == rowBlanks_[r].blank)) ++k;
     if (k == kinds) {
-      if (kinds == Kinds) continue;
+      if (kinds == BlankKinds) continue;
       blanks[kinds++] = &rowBlanks_[r].blank;
     }
     counts[k] += rowBlanks_[r].count;
