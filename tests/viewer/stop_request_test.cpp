@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/hardware.h"
+#include "platform/pc_numbers.h"
 #include "platform/run_time.h"
 #include "tests/viewer/loader_fixture.h"
 
@@ -100,6 +102,22 @@ TEST(StopRequest, WaitsForTheStartAndEndsTheLoad) {
     EXPECT_EQ(TotalLines, 0);
     EXPECT_EQ(t.Take().RowText(1).substr(0, 2), "^C");
   }
+  ClearStopRequest();
+}
+
+// After the run, a request has no run to end: the machine goes on.
+TEST(StopRequest, AfterTheRunNothingIsEnded) {
+  TestMachine t;
+  EXPECT_EQ(t.RunProcedure([] {
+    StartRunTime();
+    StartConsole();
+  }),
+            -1);
+  RequestStop();
+  Registers r = {};
+  r.ax = 0x0300;  // the cursor's place, of the video BIOS
+  t.machine().Interrupt(VideoService, r);
+  EXPECT_EQ(r.dx, 0x0000);
   ClearStopRequest();
 }
 

@@ -44,6 +44,9 @@ int RunOnHost(HostRun& run, void (*program)()) {
     close(run.fd);
     run.fd = -1;
   }
+  // The run's end jumps into this frame only while it lasts: a stop
+  // requested after it has nothing to end.
+  if (HasCurrentMachine()) CurrentMachine().ArmStop(nullptr);
   current = outer;
   return run.exitCode;
 }
