@@ -166,3 +166,25 @@ TEST(KeyboardBios, BufferHoldsFifteenKeysAndBreakEmptiesIt) {
   t.RunProcedure([&] { CallInterrupt(KeyboardService, r); });
   EXPECT_TRUE(r.flags & ZeroFlag);
 }
+
+TEST(KeyboardBios, StandardFunctionsDropEnhancedOnlyKeysAndGiveGreyKeysAsZero) {
+  struct Case {
+    uint8_t function;
+    std::vector<uint16_t> pushed;
+    uint16_t given;
+  } cases[] = {
+      {0x00, {0x8600, 0x1E61}, 0x1E61},                            // F12 dropped unseen
+      {0x01, {0x8500, 0x5000}, 0x5000},                            // F11 dropped by a look too
+      {0x10, {0x8600, 0x1E61}, 0x8600}, {0x00, {0x48E0}, 0x4800},  // grey Up
+      {0x01, {0x48E0}, 0x4800},         {0x10, {0x48E0}, 0x48E0},
+      {0x00, {0x00E0}, 0x00E0},  // the character E0h itself, typed with Alt
+  };
+  for (const Case& c : cases) {
+    TestMachine t;
+    for (uint16_t key : c.pushed) t.machine().PushKey(key);
+    Registers r = {};
+    r.ax = (uint16_t)(c.function << 8);
+    t.RunProcedure([&] { CallInterrupt(KeyboardService, r); });
+    EXPECT_EQ(r.ax, c.given) << "function " << (int)c.function << ", first key " << c.pushed[0];
+  }
+}

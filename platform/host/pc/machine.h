@@ -115,6 +115,7 @@ class Machine {
   void SystemInterrupt(Registers& r);
   uint8_t ReadInputStatus();
   void TakePendingBreak();
+  void DropExtendedKeys();
   void EchoCaretC();
   void PlaceCursor(int page, uint16_t position);
   void Changed() { ++changes_; }

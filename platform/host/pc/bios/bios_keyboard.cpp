@@ -10,6 +10,28 @@
 #include "platform/host/pc/stop_request.h"
 #include "platform/video_bios.h"
 
+namespace {
+
+// Scan codes above this are keys of the enhanced keyboard (F11, F12 and
+// their shifted forms, ...) that only functions 10h and 11h give: 00h and
+// 01h take them out of the buffer unseen.
+constexpr uint8_t LastStandardScan = 0x84;
+// Grey keys carry E0h as their character; 00h and 01h give it as 00h.
+constexpr uint8_t GreyKeyCharacter = 0xE0;
+
+bool ExtendedOnly(uint16_t key) { return (key >> 8) > LastStandardScan; }
+
+uint16_t AsStandard(uint16_t key) {
+  if ((key & 0xFF) == GreyKeyCharacter && (key >> 8) != 0) return key & 0xFF00;
+  return key;
+}
+
+}  // namespace
+
+void Machine::DropExtendedKeys() {
+  while (!keys_.empty() && ExtendedOnly(keys_.front())) keys_.pop_front();
+}
+
 bool Machine::PushKey(uint16_t key) {
   if ((int)keys_.size() >= KeyBufferSize) return false;
   keys_.push_back(key);
@@ -37,10 +59,13 @@ void Machine::TakeStop() {
 // AH=00h/10h wait for and take a key, 01h/11h look at the next one, 05h store one.
 void Machine::KeyboardInterrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8);
+  bool standard = ah == 0x00 || ah == 0x01;
   switch (ah) {
     case 0x00:
     case 0x10:
-      while (keys_.empty()) {
+      for (;;) {
+        if (standard) DropExtendedKeys();
+        if (!keys_.empty()) break;
         if (!frontend_) {
           std::fprintf(stderr, "quarven: a key was asked for and nothing can give one\n");
           std::abort();
@@ -49,21 +74,20 @@ void Machine::KeyboardInterrupt(Registers& r) {
         TakeStop();
         TakePendingBreak();
       }
-      r.ax = keys_.front();
+      r.ax = standard ? AsStandard(keys_.front()) : keys_.front();
       keys_.pop_front();
-      // Grey keys carry E0h as their character; the BIOS gives them as 00h.
-      if ((r.ax & 0xFF) == 0xE0 && (r.ax >> 8) != 0) r.ax &= 0xFF00;
       break;
     case 0x01:
     case 0x11:
       if (keys_.empty() && frontend_) frontend_->PollKeys(*this);
       TakeStop();
       TakePendingBreak();
+      if (standard) DropExtendedKeys();
       if (keys_.empty()) {
         r.flags |= ZeroFlag;
       } else {
         r.flags &= (uint16_t)~ZeroFlag;
-        r.ax = keys_.front();
+        r.ax = standard ? AsStandard(keys_.front()) : keys_.front();
       }
       break;
     case 0x05:
