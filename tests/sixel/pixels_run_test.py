@@ -3,8 +3,8 @@
 the screen its sixel images make, decoded by libsixel's sixel2png, against
 the pictures quarven-trace --png draws of the same states (every pixel
 within 3 per channel, the rounding of sixel's percentages); a larger
-terminal and a resize; terminals that lack something get the text display
-and a note why."""
+terminal and a resize; a break; the squash of quarven-effects --pixels;
+terminals that lack something get the text display and a note why."""
 
 import os
 import shutil
@@ -62,9 +62,10 @@ class PixelsRun(unittest.TestCase):
         for pty in self.ptys:
             pty.close()
 
-    def start(self, program="quarven", columns=80, rows=25, answers=None, bytes_per_second=None):
-        pty = SixelPty([os.path.join(BIN, program), "--pixels"], self.folder, columns, rows,
-                       answers, bytes_per_second)
+    def start(self, program="quarven", columns=80, rows=25, answers=None, bytes_per_second=None,
+              arguments=()):
+        pty = SixelPty([os.path.join(BIN, program), "--pixels", *arguments], self.folder, columns,
+                       rows, answers, bytes_per_second)
         self.ptys.append(pty)
         return pty
 
@@ -126,6 +127,32 @@ class PixelsRun(unittest.TestCase):
                 self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or
                                 screen.shows(self.picture("break/0002-exit.png")),
                                 "not the picture the break left")
+
+    def test_a_squash_shows_the_top_two_lines_of_each_row_then_the_page_again(self):
+        pty = self.start("quarven-effects", arguments=("--first", "6"))
+        pty.wait_for(b"\x1bP")
+        screen = Screen(720, 400)
+
+        taken = [0]
+
+        def next_still_picture():
+            # Each step of the demo ends in a pause of at least 50 frames.
+            pty.wait_for(b"\x1bP", start=taken[0])
+            output = pty.wait_quiet(0.4)
+            taken[0] = len(output)
+            return screen.update(output).pixels
+
+        page = next_still_picture()
+        line = 3 * 720
+        # Cells two lines high: text row r on lines 2r and 2r+1, from its
+        # glyphs' first two lines; the rows below the page are blank.
+        squashed = b"".join(page[line * (16 * (y // 2) + y % 2):][:line] for y in range(50))
+        squashed += bytes(line * 350)
+        self.assertNotEqual(squashed, page)
+        self.assertEqual(next_still_picture(), squashed, "not the squashed page")
+        self.assertEqual(next_still_picture(), page, "the page did not come back")
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
 
     def test_terminals_lacking_something_get_the_text_display_and_a_note(self):
         cases = [

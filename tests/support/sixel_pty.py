@@ -143,10 +143,11 @@ class SixelPty:
                     return wrong
                 time.sleep(0.1)
 
-    def wait_for(self, text, timeout=20):
+    def wait_for(self, text, timeout=20, start=0):
+        """Until text comes in the output, from byte `start` on."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if text in self.output():
+            if self.output().find(text, start) >= 0:
                 return
             time.sleep(0.05)
         raise AssertionError("%r not seen within %d s" % (text, timeout))

@@ -26,9 +26,9 @@
 namespace {
 
 #ifdef QUARVEN_WITH_WINDOW
-constexpr char WindowOption[] = " [--window | --pixels]";
+constexpr char WindowOption[] = " [--window | --pixels] [--first N]";
 #else
-constexpr char WindowOption[] = " [--pixels]";
+constexpr char WindowOption[] = " [--pixels] [--first N]";
 #endif
 
 constexpr int Columns = 80;
@@ -154,6 +154,7 @@ std::vector<std::string> LoadArt(const char* programPath) {
 }
 
 std::vector<std::string> art;
+int firstTransition = 0;  // index into Transitions
 
 void WriteRow(int row, const std::string& text, uint8_t attribute) {
   for (int x = 0; x < Columns; ++x) {
@@ -190,7 +191,7 @@ void RunDemo() {
   SelectDisplayPage(0);
   LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphHeight);
   HideCursor();
-  for (int i = 0;; i = (i + 1) % TransitionCount) {
+  for (int i = firstTransition;; i = (i + 1) % TransitionCount) {
     const Transition& t = Transitions[i];
     DrawPage(t);
     Hold(PageShownFrames);
@@ -211,8 +212,9 @@ void RunDemo() {
   std::fprintf(stderr,
                "quarven-effects: %s\n"
                "usage: quarven-effects%s\n"
-               "  Shows QUARVEN.NFO of the current folder, else the bundled sample.\n",
-               problem.c_str(), WindowOption);
+               "  Shows QUARVEN.NFO of the current folder, else the bundled sample;\n"
+               "  --first N begins with transition N (1 to %d).\n",
+               problem.c_str(), WindowOption, TransitionCount);
   std::exit(ExitStatus::Usage);
 }
 
@@ -231,6 +233,16 @@ int main(int argc, char** argv) {
 #endif
     if (arg == "--pixels") {
       pixels = true;
+      continue;
+    }
+    if (arg == "--first") {
+      char* end = nullptr;
+      long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+      if (i + 1 == argc || *argv[i + 1] == 0 || *end != 0 || n < 1 || n > TransitionCount) {
+        Usage("--first needs a transition number 1 to " + std::to_string(TransitionCount));
+      }
+      firstTransition = (int)n - 1;
+      ++i;
       continue;
     }
     Usage("unexpected argument '" + arg + "'");
