@@ -4,6 +4,7 @@ pictures after the same keys, on the bundled sample, on a file chosen in
 the page and on one named by ?file=; runs end and start again; no page
 error is logged. Builds the page with Emscripten first."""
 
+import concurrent.futures
 import functools
 import http.server
 import json
@@ -49,6 +50,13 @@ def missing_tools():
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+
+def parallel(function, items):
+    """function of each item, run at once: the page's runs mostly wait on
+    their clock."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(items)) as pool:
+        return list(pool.map(function, items))
 
 
 def rgb_of(rgba):
@@ -110,10 +118,9 @@ class WebPageTest(unittest.TestCase):
                        capture_output=True, timeout=60)
         return [os.path.join(pictures, name) for name in sorted(os.listdir(pictures))]
 
-    def drive(self, query, steps, errors=(), viewport=(800, 600)):
-        """Runs the steps on the page, which logs exactly the errors given;
-        returns the page's state and the folder of its canvas pictures
-        (the canvas's place on the page in self.box)."""
+    def drive(self, query, steps, viewport=(800, 600)):
+        """Runs the steps on the page; returns the driver's report, with the
+        folder of the canvas pictures under "folder"."""
         folder = tempfile.mkdtemp(dir=self.folder)
         script = {"url": self.url + query, "chromium": CHROMIUM, "folder": folder,
                   "steps": steps, "viewport": viewport}
@@ -121,9 +128,15 @@ class WebPageTest(unittest.TestCase):
                                 text=True, timeout=120, cwd=os.path.join(SOURCE, "tests"))
         self.assertEqual(result.returncode, 0, result.stderr)
         report = json.loads(result.stdout.strip().splitlines()[-1])
-        self.assertEqual(report["errors"], list(errors))
-        self.box, self.keys = report["box"], report["keys"]
-        return report["state"], folder
+        report["folder"] = folder
+        return report
+
+    def drive_clean(self, query, steps):
+        """drive, where the page logs no error: the page's state and the
+        pictures' folder."""
+        report = self.drive(query, steps)
+        self.assertEqual(report["errors"], [])
+        return report["state"], report["folder"]
 
     def assert_canvas_is(self, folder, name, png):
         with open(os.path.join(folder, name + ".rgba"), "rb") as f:
@@ -150,13 +163,15 @@ class WebPageTest(unittest.TestCase):
         steps.append({"press": "Escape", "ended": True, "capture": "exit"})
         # A key after the end starts the file again.
         steps.append({"press": "x", "given": 0, "run": 2, "capture": "again"})
-        state, folder = self.drive("", steps)
+        report = self.drive("", steps)
+        self.assertEqual(report["errors"], [])
+        state, folder = report["state"], report["folder"]
         for i in range(len(keys)):
             self.assert_canvas_is(folder, str(i), trace[i])
         self.assert_canvas_is(folder, "exit", trace[-1])
         self.assert_canvas_is(folder, "again", trace[0])
         self.assertEqual(state["runs"], 2)
-        self.assertEqual(self.keys, [["End", True], ["PageUp", True], ["ArrowUp", True],
+        self.assertEqual(report["keys"], [["End", True], ["PageUp", True], ["ArrowUp", True],
                                      ["F11", False], ["Alt", False], ["x", False],
                                      ["Escape", True], ["x", True]])
 
@@ -166,7 +181,7 @@ class WebPageTest(unittest.TestCase):
         with open(chosen, "wb") as f:
             f.write(OTHER)
         # Chosen while the sample waits for a key: that run ends, one on the file starts.
-        state, folder = self.drive("", [
+        state, folder = self.drive_clean("", [
             {"given": 0},
             {"choose": chosen, "given": 0, "run": 2, "capture": "first"},
             {"press": "PageDown", "given": 1, "run": 2, "capture": "down"},
@@ -183,7 +198,7 @@ class WebPageTest(unittest.TestCase):
         with open(dropped, "wb") as f:
             f.write(OTHER)
         # Dropped as soon as the sample's run starts, while it fades.
-        state, folder = self.drive("", [
+        state, folder = self.drive_clean("", [
             {"started": True, "drop": dropped, "given": 0, "run": 2, "capture": "first"},
         ])
         self.assert_canvas_is(folder, "first", trace[0])
@@ -198,10 +213,12 @@ class WebPageTest(unittest.TestCase):
             # Smaller than the picture: the largest 4:3 area.
             ((700, 500), [17, 0, 666, 500]),
         ]
-        for viewport, box in cases:
+        reports = parallel(lambda case: self.drive("", [{"started": True}], viewport=case[0]),
+                           cases)
+        for (viewport, box), report in zip(cases, reports):
             with self.subTest(viewport=viewport):
-                self.drive("", [{"started": True}], viewport=viewport)
-                self.assertEqual([round(v) for v in self.box], box)
+                self.assertEqual(report["errors"], [])
+                self.assertEqual([round(v) for v in report["box"]], box)
 
     def test_file_named_in_the_address(self):
         not_found = "console: Failed to load resource: the server responded with a status of 404"
@@ -216,15 +233,17 @@ class WebPageTest(unittest.TestCase):
             ("?file=long.nfo", "long.nfo", TOO_LONG, [],
              "long.nfo: only its first 10000 lines were read: the viewer holds no more. "),
         ]
-        for query, name, content, errors, notes in cases:
+
+        def run(case):
+            query, name, content = case[:3]
+            steps = [{"given": 0, "capture": "first"}, {"press": "Escape", "ended": True}]
+            return self.trace_pictures(name, content, "Esc"), self.drive(query, steps)
+
+        for (query, _, _, errors, notes), (trace, report) in zip(cases, parallel(run, cases)):
             with self.subTest(query=query):
-                trace = self.trace_pictures(name, content, "Esc")
-                state, folder = self.drive(query, [
-                    {"given": 0, "capture": "first"},
-                    {"press": "Escape", "ended": True},
-                ], errors)
-                self.assert_canvas_is(folder, "first", trace[0])
-                self.assertEqual(state["notes"], notes)
+                self.assertEqual(report["errors"], errors)
+                self.assert_canvas_is(report["folder"], "first", trace[0])
+                self.assertEqual(report["state"]["notes"], notes)
 
 
 if __name__ == "__main__":
