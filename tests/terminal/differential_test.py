@@ -39,7 +39,9 @@ TRACE = os.path.abspath(os.path.join(BIN, "quarven-trace"))
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "QUARVEN.NFO")
 JUDGE = os.path.join(HERE, "xterm_cells.js")
 XTERM = os.path.join(HERE, "..", "node_modules", "@xterm", "headless")
-WORKERS = max(2, min(8, os.cpu_count() or 2))
+# Sessions mostly wait (for the viewer's opening fade): as many at once as
+# this, whatever the number of processors.
+WORKERS = 8
 
 
 def lines(*rows):
