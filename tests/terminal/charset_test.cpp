@@ -5,6 +5,7 @@
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
+#include "platform/host/run/locale_charset.h"
 
 namespace {
 

@@ -1,20 +1,10 @@
 #include "platform/host/programs/printable_name.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/host/run/locale_charset.h"
 
 namespace {
-
-bool LocaleIsUtf8() {
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "");
-  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
-}
 
 // The length of the UTF-8 sequence at s[i] of a printable character
 // (U+00A0 or above, no surrogate), or 0.

@@ -11,9 +11,6 @@
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
 
-// The character set of the locale (LC_CTYPE from the environment) is UTF-8.
-bool LocaleIsUtf8();
-
 class GlyphEncoding {
  public:
   // UTF-8 pictures of code page 437.
