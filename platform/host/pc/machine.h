@@ -56,7 +56,7 @@ class Machine {
   struct FarAddress MapData(const void* data);
   // A write through MemoryAt's pointer: text memory shows at once.
   void MemoryWritten(uint16_t segment) {
-    if (segment == 0xB800) Changed();
+    if (segment == TextMemorySegment) Changed();
   }
 
   // The keyboard: a queued key is its character code low, scan code high.

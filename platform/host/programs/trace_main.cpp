@@ -68,7 +68,9 @@ struct Transitions {
 };
 
 // The transitions on the screen as the start leaves it, each followed by its
-// object, then the end of the run with the exit code of a break.
+// object, then the end of the run with the exit code of a break. Called
+// from inside the keyboard service, it ends by SystemExit's long jump: no
+// object with a destructor is alive here or in the frames above it.
 [[noreturn]] void RunTransitions(Machine& machine, const Transitions& transitions) {
   HideScreen((uint8_t)transitions.hide);
   PrintObject(machine, "hide");
