@@ -12,6 +12,7 @@ for a while with the program idle. Linux only."""
 import array
 import fcntl
 import os
+import platform
 import pty
 import select
 import signal
@@ -20,8 +21,19 @@ import subprocess
 import termios
 import time
 
-POLL, PPOLL = 7, 271  # x86-64 system call numbers
+# The numbers of poll and ppoll, by machine (aarch64 has no poll).
+POLL_CALLS = {"x86_64": (7, 271), "aarch64": (None, 73)}
+POLL, PPOLL = POLL_CALLS.get(platform.machine(), (None, None))
 STILL = 0.3  # seconds without output after which bytes written elsewhere are taken as such
+
+
+def supported():
+    """Why programs cannot be settled here; "" when they can."""
+    if PPOLL is None:
+        return "the system call numbers of poll on %s are not known" % platform.machine()
+    if not os.path.exists("/proc/self/syscall"):
+        return "/proc/PID/syscall is missing"
+    return ""
 
 
 class SettledPty:
@@ -53,7 +65,7 @@ class SettledPty:
         if not call or call[0] == "running":
             return False
         number = int(call[0])
-        if number == POLL:
+        if POLL is not None and number == POLL:
             return int(call[3], 16) & 0xFFFFFFFF == 0xFFFFFFFF  # no time limit
         return number == PPOLL and int(call[3], 16) == 0
 

@@ -30,6 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
 import screen_expect as expect  # noqa: E402
+import settled_pty  # noqa: E402
 from settled_pty import SettledPty  # noqa: E402
 from tmux_pane import Pane  # noqa: E402
 
@@ -359,6 +360,8 @@ class Differential(unittest.TestCase):
     def test_xterm_js_shows_what_the_trace_shows_after_every_key(self):
         if not shutil.which("node") or not os.path.isdir(XTERM):
             self.skipTest("node or @xterm/headless is missing (npm ci --prefix tests)")
+        if settled_pty.supported():
+            self.skipTest(settled_pty.supported())
         self.run_all(xterm_matrix(), Session.run_xterm)
 
     def test_tmux_shows_what_the_trace_shows_after_every_key(self):
