@@ -224,6 +224,10 @@ class Screen:
     def _decode(self, image):
         """The image on a black screen of our size, as one number."""
         width, height, data = rgb(image, True)
+        if width > self.width or height > self.height:
+            # On a terminal, pixels below the screen would scroll it or be lost.
+            raise AssertionError("a %dx%d image on a %dx%d screen" %
+                                 (width, height, self.width, self.height))
         out = bytearray(self.size)
         w = min(width, self.width)
         for y in range(min(height, self.height)):
