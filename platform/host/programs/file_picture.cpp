@@ -5,6 +5,7 @@
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/dac_colour.h"
 #include "platform/host/picture/text_lines_png.h"
+#include "platform/host/programs/frontend_start.h"
 #include "platform/run_time.h"
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
@@ -51,14 +52,11 @@ void LoadAndDraw() {
 }  // namespace
 
 int WriteFilePicture(const std::string& path, HostRun& run, std::string& error) {
-  Clock clock(false);
-  Machine machine(clock);
-  SetCurrentMachine(&machine);
+  HeadlessStart headless;
   picturePath = &path;
   pictureError = &error;
   error.clear();
-  int code = RunOnHost(run, LoadAndDraw);
-  SetCurrentMachine(nullptr);
+  int code = RunOnFrontend("quarven", headless, run, LoadAndDraw);
   if (!error.empty()) return -1;
   return code;
 }

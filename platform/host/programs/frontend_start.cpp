@@ -1,8 +1,14 @@
 #include "platform/host/programs/frontend_start.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/programs/exit_status.h"
+
+void HeadlessStart::NoKeys::NeedKey(Machine&) {
+  std::fprintf(stderr, "quarven: a key was asked for in a run with nothing to give one\n");
+  std::abort();
+}
 
 int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run,
                   void (*procedure)()) {

@@ -24,6 +24,20 @@ class FrontendStart {
   virtual void End(Machine&, HostRun&) {}
 };
 
+// A run with nothing to show it on, on the virtual clock, for a procedure
+// that never asks for a key (the picture of a whole file).
+class HeadlessStart : public FrontendStart {
+ public:
+  bool Open(std::string&) override { return true; }
+  Frontend& frontend() override { return noKeys_; }
+  bool realClock() const override { return false; }
+
+ private:
+  class NoKeys : public Frontend {
+    void NeedKey(Machine&) override;  // a fault of ours: aborts
+  } noKeys_;
+};
+
 // Runs procedure (RunProgram, or the effects demo) once in a fresh emulated
 // PC on start's front-end and returns its exit code. When the front-end
 // cannot open, says why on standard error after the program's name and
