@@ -119,6 +119,42 @@ TEST(InputStatus, RetraceStartsOncePerFrameAndLastsTwoLines) {
   EXPECT_NEAR((double)Clock::FrameStart(70087), 1000e9, 1e3);  // 70.087 frames a second
 }
 
+// A display that takes a millisecond to draw at every wait, longer than the
+// retrace lasts.
+class SlowDisplay : public Frontend {
+ public:
+  void Waiting(Machine& machine) override {
+    machine.clock().AdvanceTo(machine.clock().ns() + DrawNs);
+  }
+  void NeedKey(Machine&) override {}
+  static constexpr uint64_t DrawNs = 1000000;
+};
+
+TEST(InputStatus, ADisplaySlowerThanTheRetraceMissesNoFrame) {
+  TestMachine t;
+  Machine& m = t.machine();
+  SlowDisplay slow;
+  m.SetFrontend(&slow);
+  // A wait for the retrace's start, as the fades do: while in it, then until
+  // it, with a tenth of a millisecond between the two (longer than the
+  // retrace, as a late wake of the real clock may be).
+  constexpr uint64_t BetweenNs = 100000;
+  std::vector<uint64_t> starts;
+  for (int frame = 1; frame <= 5; ++frame) {
+    while (m.ReadPort(0x3DA) & 0x08) {
+    }
+    t.clock().AdvanceTo(t.clock().ns() + BetweenNs);
+    while (!(m.ReadPort(0x3DA) & 0x08)) {
+    }
+    starts.push_back(t.clock().ns());
+  }
+  m.SetFrontend(&t);
+  const std::vector<uint64_t> expected = {Clock::FrameStart(1), Clock::FrameStart(2),
+                                          Clock::FrameStart(3), Clock::FrameStart(4),
+                                          Clock::FrameStart(5)};
+  EXPECT_EQ(starts, expected);
+}
+
 TEST(VideoBios, ModeSetAndFontLoad) {
   TestMachine t;
   Machine& m = t.machine();
