@@ -98,28 +98,24 @@ void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   }
 }
 
-bool AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTerminal& terminal,
+void AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTerminal& terminal,
                  std::string& other) {
-  if (!tty.Write(questions)) return true;
+  if (!tty.Write(questions)) return;
   SixelReplyParser parser;
   terminal.answered = false;
   uint64_t deadline = MonotonicNs() + (uint64_t)timeoutMs * NsPerMs;
-  bool calm = true;
   while (!terminal.answered) {
     uint64_t now = MonotonicNs();
     if (now >= deadline) break;
     std::string bytes;
     TerminalTty::Event event = tty.Read(bytes, (int)((deadline - now + NsPerMs - 1) / NsPerMs));
-    if (event == TerminalTty::Event::Signal) {
-      calm = false;
-      break;
-    }
+    // A signal's work (a resize, a break) waits for the run; the answer is near.
+    if (event == TerminalTty::Event::Signal) continue;
     if (event != TerminalTty::Event::Input) break;
     for (char b : bytes) parser.Feed((uint8_t)b, terminal, other);
     parser.EndOfRead(other);
   }
   parser.Flush(other);
-  return calm;
 }
 
 std::string SixelProblem(const SixelTerminal& t, bool kernelKnowsPixels) {

@@ -43,10 +43,9 @@ class SixelReplyParser {
   std::string held_;  // from ESC
 };
 
-// Asks the terminal and waits up to timeoutMs for the device attributes.
-// Keys typed meanwhile land in `other`; false when a signal came first
-// (the questions are answered all the same, the replies read as keys).
-bool AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTerminal& terminal,
+// Asks the terminal and waits up to timeoutMs for the device attributes,
+// signals or not. Keys typed meanwhile land in `other`.
+void AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTerminal& terminal,
                  std::string& other);
 
 // Why the terminal cannot show the pictures, or empty when it can;
