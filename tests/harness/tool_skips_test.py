@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""The end-to-end scripts without their tools: on a PATH that holds Python
+alone (no tmux, Xvfb, xdotool or dosbox), a script whose every case needs a
+missing tool exits with ctest's skip status, and one with cases that need
+none (a refused argument, no terminal, no display) runs those and passes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_main  # noqa: E402
+
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# script, the status it ends with, whether some of its cases still run
+SCRIPTS = [
+    ("dos/dos_parity_test.py", test_main.SKIPPED, False),
+    ("dos/dos_handlers_test.py", test_main.SKIPPED, False),
+    ("terminal/terminal_run_test.py", 0, True),
+    ("effects/effects_demo_test.py", 0, True),
+    ("window/window_test.py", 0, True),
+]
+
+
+class ToolSkips(unittest.TestCase):
+    def test_scripts_skip_what_needs_a_missing_tool_and_run_the_rest(self):
+        with tempfile.TemporaryDirectory() as bare:
+            os.symlink(os.path.realpath(sys.executable), os.path.join(bare, "python3"))
+            env = dict(os.environ, PATH=bare)
+            env.pop("DISPLAY", None)
+            for script, status, some_run in SCRIPTS:
+                with self.subTest(script):
+                    done = subprocess.run([sys.executable, os.path.join(TESTS, script)], env=env,
+                                          capture_output=True, text=True, timeout=120)
+                    self.assertEqual(done.returncode, status, done.stderr[-3000:])
+                    self.assertIn("skipped", done.stderr)
+                    self.assertEqual(" ... ok" in done.stderr, some_run, done.stderr[-3000:])
+
+
+if __name__ == "__main__":
+    test_main.main()
