@@ -22,12 +22,12 @@
     given: 0,         // keys given to the program this run
     exitCode: null,   // of the last run
     output: '',       // its standard output
-    notes: '',        // what the page says of its file: fewer lines shown than it holds, and why
+    notes: '',        // fewer lines read than its file holds, and why
     pictures: 0,      // pictures drawn on the canvas
     firstKeyWait: null,  // performance.now() when the first run first waited for a key
     started: null,    // performance.now() when the last run started
     ready: null,      // performance.now() when the program was ready
-    errors: [],
+    errors: [],       // what failed in the page itself
   };
 
   let program = null;
@@ -41,7 +41,8 @@
   // The largest whole scale of the 4:3 picture that fits, in device pixels.
   function place() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.floor(window.innerWidth * ratio), height = Math.floor(window.innerHeight * ratio);
+    const width = Math.floor(window.innerWidth * ratio);
+    const height = Math.floor(window.innerHeight * ratio);
     const stretched = Width / Aspect;
     let scale = Math.min(Math.floor(width / Width), Math.floor(height / stretched));
     let w, h;
