@@ -110,6 +110,12 @@ class PixelsRun(unittest.TestCase):
         pty.send("Esc")
         self.assertEqual(pty.wait_exit(), 0)
 
+    def test_without_the_cell_size_the_window_size_places_the_picture(self):
+        pty = self.start(answers=Answers(cell=None, window=(900, 480)))
+        self.assert_reaches(pty, Screen(900, 480), "0001-key.png", 90, 40)
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
+
     def test_a_break_leaves_the_last_picture_whole_even_on_a_slow_terminal(self):
         for rate in (None, 64 * 1024):
             with self.subTest(bytes_per_second=rate):
