@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""quarven --pixels at its edges, in a pseudo-terminal that answers as a
+sixel terminal: a break on a fast and a slow terminal leaves a whole
+picture; the squash of quarven-effects --pixels; terminals that lack
+something get the text display and a note why, one too small a message."""
+
+import os
+import signal
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import test_main  # noqa: E402
+from pixels_case import PixelsCase  # noqa: E402
+from sixel_pty import Answers, Screen  # noqa: E402
+
+
+class PixelsEnds(PixelsCase):
+    def test_a_break_leaves_the_last_picture_whole_even_on_a_slow_terminal(self):
+        for rate in (None, 64 * 1024):
+            with self.subTest(bytes_per_second=rate):
+                pty = self.start(bytes_per_second=rate)
+                screen = Screen(720, 400)
+                self.assert_reaches(pty, screen, "0001-key.png")
+                pty.send("End")
+                time.sleep(0.02)  # the signal comes while the new picture goes out, or before
+                os.killpg(pty.process.pid, signal.SIGTERM)
+                self.assertEqual(pty.wait_exit(), 255)
+                output = pty.output()
+                self.assertEqual(output.count(b"\x1bP"), output.count(b"\x1b\\"),
+                                 "an image left open")
+                screen.update(output)
+                self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or
+                                screen.shows(self.picture("break/0002-exit.png")),
+                                "not the picture the break left")
+
+    def test_a_squash_shows_the_top_two_lines_of_each_row_then_the_page_again(self):
+        pty = self.start("quarven-effects", arguments=("--first", "6"))
+        pty.wait_for(b"\x1bP")
+        screen = Screen(720, 400)
+
+        taken = [0]
+
+        def next_still_picture():
+            # Each step of the demo ends in a pause of at least 50 frames.
+            pty.wait_for(b"\x1bP", start=taken[0])
+            output = pty.wait_quiet(0.4)
+            taken[0] = len(output)
+            return screen.update(output).pixels
+
+        page = next_still_picture()
+        line = 3 * 720
+        # Cells two lines high: text row r on lines 2r and 2r+1, from its
+        # glyphs' first two lines; the rows below the page are blank.
+        squashed = b"".join(page[line * (16 * (y // 2) + y % 2):][:line] for y in range(50))
+        squashed += bytes(line * 350)
+        self.assertNotEqual(squashed, page)
+        self.assertEqual(next_still_picture(), squashed, "not the squashed page")
+        self.assertEqual(next_still_picture(), page, "the page did not come back")
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
+
+    def test_terminals_lacking_something_get_the_text_display_and_a_note(self):
+        cases = [
+            ("no sixel", Answers(sixel=False), "lack 4"),
+            ("no display mode", Answers(display_mode=0), "display mode"),
+            ("few colour registers", Answers(registers=8), "has 8 sixel colour registers"),
+            ("no sizes", Answers(cell=None), "size in pixels"),
+        ]
+        for name, answers, reason in cases:
+            with self.subTest(name):
+                pty = self.start(answers=answers)
+                pty.wait_for(b"QUARVEN NFO FILE VIEWER")
+                self.assertNotIn(b"\x1bP", pty.output())
+                pty.send("Esc")
+                self.assertEqual(pty.wait_exit(), 0)
+                note = pty.error_text()
+                self.assertIn(reason, note)
+                self.assertTrue(note.startswith("quarven: ") and note.endswith(
+                    "; showed text instead\n"), note)
+
+    def test_too_small_a_terminal_says_so(self):
+        pty = self.start(columns=79)
+        output = pty.wait_quiet()
+        self.assertIn(b"Make the terminal at least 720x400 pixels", output)
+        self.assertNotIn(b"\x1bP", output)
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    test_main.main()
