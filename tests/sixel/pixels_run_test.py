@@ -19,7 +19,6 @@ from sixel_pty import Answers, Screen  # noqa: E402
 class PixelsRun(PixelsCase):
     def test_every_state_equals_the_trace_picture(self):
         pty = self.start()
-        found = termios.tcgetattr(pty.master)
         screen = Screen(720, 400)
         self.assert_reaches(pty, screen, "0001-key.png")
         # A key that changes nothing sends nothing.
@@ -36,7 +35,7 @@ class PixelsRun(PixelsCase):
         self.assertTrue(output.endswith(b"\x1b[2J\x1b[?25h\x1b[?80l"), output[-40:])
         self.assertEqual(output.count(b"\x1bP"), output.count(b"\x1b\\"), "an image left open")
         self.assertGreater(len(output), len(quiet))
-        self.assertEqual(termios.tcgetattr(pty.master), found, "terminal modes changed")
+        self.assertEqual(termios.tcgetattr(pty.master), pty.modes_before, "terminal modes changed")
         self.assertEqual(pty.error_text(), "")
 
     def test_larger_terminal_centres_the_picture_at_scale_two_and_a_resize_redraws(self):

@@ -60,6 +60,8 @@ class SixelPty:
         self.data = bytearray()  # all of them
         self.lock = threading.Lock()
         self.master, slave = os.openpty()
+        # The modes the program finds, taken before it can change them.
+        self.modes_before = termios.tcgetattr(self.master)
         cell_w, cell_h = self.answers.cell or (0, 0)
         fcntl.ioctl(self.master, termios.TIOCSWINSZ,
                     struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
