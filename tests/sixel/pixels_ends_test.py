@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quarven --pixels at its edges, in a pseudo-terminal that answers as a
 sixel terminal: a break on a fast and a slow terminal leaves a whole
-picture; the squash of quarven-effects --pixels; terminals that lack
+picture; a slow terminal drops pictures of a fade; the squash of quarven-effects --pixels; terminals that lack
 something get the text display and a note why, one too small a message."""
 
 import os
@@ -34,6 +34,19 @@ class PixelsEnds(PixelsCase):
                 self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or
                                 screen.shows(self.picture("break/0002-exit.png")),
                                 "not the picture the break left")
+
+    def test_a_slow_terminal_gets_fewer_fade_pictures_and_never_half_a_one(self):
+        # The closing fade of the sample has 42 pictures that differ; at
+        # 32 KB a second the terminal takes a few of them at most.
+        pty = self.start(bytes_per_second=32 * 1024)
+        self.assert_reaches(pty, Screen(720, 400), "0001-key.png")
+        before = len(pty.output())
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
+        fade = pty.output()[before:]
+        self.assertLess(fade.count(b"\x1bP"), 30, "the fade's pictures were queued, not dropped")
+        self.assertEqual(fade.count(b"\x1bP"), fade.count(b"\x1b\\"), "an image left open")
+        self.assertTrue(fade.endswith(b"\x1b[2J\x1b[?25h\x1b[?80l"), fade[-40:])
 
     def test_a_squash_shows_the_top_two_lines_of_each_row_then_the_page_again(self):
         pty = self.start("quarven-effects", arguments=("--first", "6"))
