@@ -7,6 +7,7 @@ something get the text display and a note why, one too small a message."""
 import os
 import signal
 import sys
+import termios
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,6 +35,15 @@ class PixelsEnds(PixelsCase):
                 self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or
                                 screen.shows(self.picture("break/0002-exit.png")),
                                 "not the picture the break left")
+
+    def test_a_crash_gives_back_the_terminal_and_its_sixel_mode(self):
+        pty = self.start()
+        self.assert_reaches(pty, Screen(720, 400), "0001-key.png")
+        os.killpg(pty.process.pid, signal.SIGQUIT)
+        self.assertEqual(pty.wait_exit(), -signal.SIGQUIT)
+        output = pty.output()
+        self.assertTrue(output.endswith(b"\r\n\x1b[?80l"), output[-40:])
+        self.assertEqual(termios.tcgetattr(pty.master), pty.modes_before, "terminal modes changed")
 
     def test_a_slow_terminal_gets_fewer_fade_pictures_and_never_half_a_one(self):
         # The closing fade of the sample has 42 pictures that differ; at

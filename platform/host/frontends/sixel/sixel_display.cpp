@@ -46,7 +46,11 @@ SixelDisplay::SixelDisplay(TerminalTty& tty, const SixelTerminal& terminal, Colo
       terminal_(terminal),
       depth_(depth),
       typed_(typed),
-      shownDots_((size_t)PictureWidth * PictureHeight) {}
+      shownDots_((size_t)PictureWidth * PictureHeight) {
+  if (terminal.displayMode == DisplayModeReset || terminal.displayMode == DisplayModeFixedReset) {
+    tty.AlsoResetInEmergency(DisplayModeOff);
+  }
+}
 
 void SixelDisplay::SendNow(const std::string& bytes) {
   if (closed_ || bytes.empty()) return;

@@ -22,6 +22,7 @@ termios found;
 termios raw;
 int wakeRead = -1, wakeWrite = -1;
 void (*breakAction)() = nullptr;
+const char* volatile emergencyExtra = nullptr;
 volatile sig_atomic_t breakSignals = 0;
 volatile sig_atomic_t resized = 0;
 
@@ -70,6 +71,7 @@ void EmergencyRestore() {
   int flags = fcntl(ttyFd, F_GETFL);
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
   WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
+  if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
   tcsetattr(ttyFd, TCSANOW, &found);
 }
 
@@ -194,6 +196,7 @@ void TerminalTty::Restore() {
   Install(SIGPIPE, SIG_DFL, 0);
   tcsetattr(fd_, TCSANOW, &found);
   breakAction = nullptr;
+  emergencyExtra = nullptr;
 }
 
 void TerminalTty::SetBlocking(bool blocking) {
@@ -266,6 +269,8 @@ bool TerminalTty::Size(int& columns, int& rows) const {
   rows = size.ws_row;
   return true;
 }
+
+void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
 
 bool TerminalTty::PixelSize(int& width, int& height) const {
   winsize size;

@@ -47,6 +47,9 @@ class TerminalTty {
   // picture the terminal may be taking, colours reset, scrolling over the
   // whole screen, the cursor shown, the normal character set, a new line.
   static constexpr char EmergencyReset[] = "\x1b\\\x1b[0m\x1b[r\x1b[?25h\x1b(B\x0f\r\n";
+  // A mode of the display's own that a signal or crash is to put back too,
+  // written after EmergencyReset; bytes must outlive the run.
+  void AlsoResetInEmergency(const char* bytes);
 
  private:
   void SetBlocking(bool blocking);
