@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/frontends/sixel/sixel_display.h"
+#include "platform/host/frontends/terminal/sixel/sixel_display.h"
 
 TEST(SixelPlacement, LargestWholeScaleCentred) {
   struct Case {

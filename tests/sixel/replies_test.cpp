@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/frontends/sixel/sixel_terminal.h"
+#include "platform/host/frontends/terminal/sixel/sixel_terminal.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/frontends/sixel/sixel_display.h"
+#include "platform/host/frontends/terminal/sixel/sixel_display.h"
 #include "platform/host/frontends/terminal/terminal_display.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/programs/frontend_start.h"

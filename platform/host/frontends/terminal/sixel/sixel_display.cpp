@@ -1,4 +1,4 @@
-#include "platform/host/frontends/sixel/sixel_display.h"
+#include "platform/host/frontends/terminal/sixel/sixel_display.h"
 
 #include <cstring>
 

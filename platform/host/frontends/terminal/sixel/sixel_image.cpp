@@ -1,4 +1,4 @@
-#include "platform/host/frontends/sixel/sixel_image.h"
+#include "platform/host/frontends/terminal/sixel/sixel_image.h"
 
 #include <cstring>
 #include <vector>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/sixel/sixel_image.h"
-#include "platform/host/frontends/sixel/sixel_terminal.h"
+#include "platform/host/frontends/terminal/sixel/sixel_image.h"
+#include "platform/host/frontends/terminal/sixel/sixel_terminal.h"
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
