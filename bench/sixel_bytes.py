@@ -31,6 +31,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from bench_files import sample_repeated  # noqa: E402
 from sixel_pty import IMAGE, SixelPty  # noqa: E402
 
 LINES = 10000
@@ -39,14 +40,6 @@ QUIET = 0.3
 SLOW = 256 * 1024
 SLOWER = 32 * 1024  # where most of the fade's pictures must be dropped
 FADE_FRAMES = 64
-
-
-def sample_lines():
-    with open(os.path.join(HERE, "..", "samples", "QUARVEN.NFO"), "rb") as f:
-        lines = f.read().split(b"\r\n")
-    while lines and not lines[-1]:
-        lines.pop()
-    return b"\r\n".join(lines * (LINES // len(lines) + 1)) + b"\r\n"
 
 
 def start(build, folder, pixels, rate=None):
@@ -99,7 +92,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="quarven-sixel-bench-")
     try:
         with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
-            f.write(sample_lines())
+            f.write(sample_repeated(LINES))
         text = per_key(build, folder, False)
         pixels = per_key(build, folder, True)
         print("bytes to an 80x25 terminal of 9x16 cells, the sample repeated to %d lines" % LINES)

@@ -34,20 +34,13 @@ import termios
 import fcntl
 import time
 
+from bench_files import sample_repeated
+
 QUIET = 0.3  # seconds of silence that end a key's output
 DEADLINE = 20.0
 LINES = 10000
 DOWNS, PAGES = 20, 10
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def nfo_art():
-    """The sample's lines, repeated to about LINES lines."""
-    with open(os.path.join(HERE, "..", "samples", "QUARVEN.NFO"), "rb") as f:
-        lines = f.read().split(b"\r\n")
-    while lines and not lines[-1]:
-        lines.pop()
-    return b"\r\n".join(lines * (LINES // len(lines) + 1)) + b"\r\n"
 
 
 def plain_text():
@@ -150,7 +143,7 @@ def main():
     folder = tempfile.mkdtemp(prefix="quarven-bytes-")
     names = ["Down 1st", "Down", "PgDn", "End"]
     try:
-        for kind, data in (("NFO art", nfo_art()), ("plain text", plain_text())):
+        for kind, data in (("NFO art", sample_repeated(LINES)), ("plain text", plain_text())):
             print("bytes sent for one key, 80x25, %s, %d lines" % (kind, data.count(b"\n")))
             print("%-22s" % "" + "".join("%10s" % n for n in names))
             for label, values in measure(folder, quarven, data):
