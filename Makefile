@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run run-dos web run-web test sanitize bench install package clean
+.PHONY: all run run-dos web run-web test test-packages sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -33,8 +33,15 @@ run-web: web
 	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
-test: all
+test: all test-packages
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The terminal and browser emulators the end-to-end tests judge with, as
+# pinned in tests/package-lock.json; where npm or its registry is missing,
+# the tests that need them show as skipped.
+test-packages:
+	@if command -v npm >/dev/null && { [ ! -e tests/node_modules/.package-lock.json ] || [ tests/package-lock.json -nt tests/node_modules/.package-lock.json ]; }; then \
+	  npm ci --prefix tests --no-audit --no-fund >/dev/null || echo "npm ci failed: the xterm.js and browser tests will be skipped"; fi
 
 # The same tests under the address and undefined-behaviour sanitizers.
 sanitize:
