@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int Plane2Size = 65536;
 constexpr uint16_t FirstDataSegment = 0x2000;  // where the program's own data is mapped
 constexpr uint16_t DataSegmentStep = 0x1000;
 
@@ -34,24 +33,44 @@ void SetCurrentMachine(Machine* machine) { current = machine; }
 
 bool HasCurrentMachine() { return current != nullptr; }
 
-Machine::Machine(Clock& clock) : clock_(clock), plane2_(Plane2Size) {
+Machine::Machine(Clock& clock) : clock_(clock), plane2_(FontPlaneSize) {
   PrepareStopRequests();  // before any handler may request a stop
   Reset();
 }
 
 void Machine::Reset() {
   std::memset(bios_, 0, sizeof bios_);
-  keys_.clear();
-  SetMode(ColourTextMode);
+  keyboard_.Clear();
+  video_.SetMode(ColourTextMode);
   Changed();
+}
+
+void Machine::TakeStop() {
+  if (!StopRequested() || !stop_ || stopping_) return;
+  stopping_ = true;  // the echo below calls nothing that takes it again
+  video_.EchoCaretC();
+  stop_();
+}
+
+int Machine::cursorColumn() const {
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % TextColumns;
+}
+
+int Machine::cursorRow() const {
+  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / TextColumns;
+}
+
+bool Machine::cursorVisible() const {
+  uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;
+  return !(start & 0x20) && (start & 0x1F) <= end;
 }
 
 uint8_t Machine::ReadPort(uint16_t port) {
   TakeStop();
-  TakePendingBreak();
+  keyboard_.TakePendingBreak();
   switch (port) {
     case InputStatus:
-      return ReadInputStatus();
+      return inputStatus_.Read();
     case DacReadIndex:
       return dac_.ReadDacState();
     case DacWriteIndex:
@@ -92,16 +111,16 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 
 void Machine::Interrupt(uint8_t vector, Registers& r) {
   TakeStop();
-  TakePendingBreak();
+  keyboard_.TakePendingBreak();
   switch (vector) {
     case VideoService:
-      VideoInterrupt(r);
+      video_.Interrupt(r);
       break;
     case SystemService:
-      SystemInterrupt(r);
+      system_.Interrupt(r);
       break;
     case KeyboardService:
-      KeyboardInterrupt(r);
+      keyboard_.Interrupt(r);
       break;
     default:
       NotEmulated("INT", vector);

@@ -1,15 +1,19 @@
-// The emulated PC of the host build: a VGA in colour text mode, its video
-// BIOS and BIOS data, the keyboard BIOS and the BIOS wait, reached only
-// through the procedures of platform/hardware.h.
+// The emulated PC of the host build, reached only through the procedures of
+// platform/hardware.h: its buses (ports, interrupts, memory) lead to the
+// VGA's units in colour text mode and to the BIOS services (video,
+// keyboard, wait), each a class of its own over the memory kept here.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "platform/host/pc/bios/bios_keyboard.h"
+#include "platform/host/pc/bios/bios_system.h"
+#include "platform/host/pc/bios/bios_video.h"
 #include "platform/host/pc/clock.h"
+#include "platform/host/pc/vga/vga_attribute.h"
 #include "platform/host/pc/vga/vga_crtc.h"
 #include "platform/host/pc/vga/vga_dac.h"
+#include "platform/host/pc/vga/vga_input_status.h"
 #include "platform/pc_numbers.h"
 
 class Machine;
@@ -31,12 +35,7 @@ class Frontend {
 
 constexpr int TextCells = 16384;
 constexpr int CellsShown = 2000;
-constexpr int KeyBufferSize = 15;
-
-// The attribute controller's palette registers in mode 3: text colour to DAC entry.
-constexpr uint8_t AttributePalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-                                          0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-constexpr uint8_t OverscanColour = 0x00;
+constexpr int FontPlaneSize = 65536;  // bytes of plane 2, the font's
 
 class Machine {
  public:
@@ -60,13 +59,13 @@ class Machine {
   }
 
   // The keyboard: a queued key is its character code low, scan code high.
-  bool PushKey(uint16_t key);
+  bool PushKey(uint16_t key) { return keyboard_.Push(key); }
   // Ctrl+Break as the keyboard handler does it: the buffer emptied, 0000h
   // stored, the BIOS flag set and the hook of INT 1Bh called.
-  void PressBreak();
+  void PressBreak() { keyboard_.PressBreak(); }
   // A break requested from outside the keyboard (the window closed): taken
   // at the next service call.
-  void RequestBreak() { breakPending_ = true; }
+  void RequestBreak() { keyboard_.RequestBreak(); }
   // The end of the run on a stop request (stop_request.h), as DOS ends it on
   // a Ctrl+C it notices: ^C CR LF echoed at the cursor, then stop, which does
   // not return. A request waits until the run arms this.
@@ -77,7 +76,7 @@ class Machine {
   // Takes a pending stop request: at every call into the machine, and after
   // each wait and each call to the front-end.
   void TakeStop();
-  void SetBreakHook(void (*hook)()) { breakHook_ = hook; }
+  void SetBreakHook(void (*hook)()) { keyboard_.SetBreakHook(hook); }
 
   // State, for displays and traces.
   uint16_t cell(int index) const { return text_[index]; }
@@ -97,50 +96,35 @@ class Machine {
   uint64_t frame() const { return clock_.FramesBegun(); }
   // Bumped on every change to what the screen shows.
   uint64_t changes() const { return changes_; }
-  int beeps() const { return beeps_; }
-  int keysWaiting() const { return (int)keys_.size(); }
+  int beeps() const { return video_.beeps(); }
+  int keysWaiting() const { return keyboard_.waiting(); }
 
- private:
-  void SetMode(uint8_t mode);
-  void LoadFont(const uint8_t* table, int count, int first, int block, int height);
-  void SetCursorRegisters(uint16_t shape);
-  void SetBiosWord(uint16_t offset, uint16_t value) {
-    bios_[offset] = (uint8_t)value;
-    bios_[offset + 1] = (uint8_t)(value >> 8);
-  }
-  // The BIOS reaches the adapter through its ports, as a real one does.
-  void SetCrtcRegister(uint8_t index, uint8_t value);
-  void VideoInterrupt(Registers& r);
-  void KeyboardInterrupt(Registers& r);
-  void SystemInterrupt(Registers& r);
-  uint8_t ReadInputStatus();
-  void TakePendingBreak();
-  void DropExtendedKeys();
-  void EchoCaretC();
-  void PlaceCursor(int page, uint16_t position);
+  // For the units behind the buses: the memory they work on, without the
+  // stop that an access from the program takes.
+  Frontend* frontend() const { return frontend_; }
+  uint8_t* biosData() { return bios_; }
+  uint16_t* textMemory() { return text_; }
+  uint8_t* fontPlane() { return plane2_.data(); }
   void Changed() { ++changes_; }
 
+ private:
   Clock& clock_;
   Frontend* frontend_ = nullptr;
   uint16_t text_[TextCells];
   uint8_t bios_[BiosDataSize];
-  VgaDac dac_;
-  VgaCrtc crtc_;
   std::vector<uint8_t> plane2_;
-  std::deque<uint16_t> keys_;
-  void (*breakHook_)() = nullptr;
-  std::atomic<bool> breakPending_{false};
+  std::vector<const uint8_t*> dataBases_;
   void (*stop_)() = nullptr;
   bool stopping_ = false;
-  int lastRetrace_ = -1;  // the state the last poll of InputStatus gave; -1 before the first
-  std::vector<const uint8_t*> dataBases_;
   uint64_t changes_ = 0;
-  int beeps_ = 0;
-};
 
-// The adapter's own font, brought back by every mode set: a plain face of
-// our own, distinct from the program's.
-extern const uint8_t (&RomFontBytes)[256 * 16];
+  VgaDac dac_;
+  VgaCrtc crtc_;
+  VgaInputStatus inputStatus_{*this};
+  BiosVideo video_{*this};
+  BiosKeyboard keyboard_{*this};
+  BiosSystem system_{*this};
+};
 
 // The machine that platform/hardware.h reaches on the host.
 Machine& CurrentMachine();

@@ -10,7 +10,6 @@
 
 constexpr int PictureWidth = 720;
 constexpr int PictureHeight = 400;
-constexpr int TextColumns = 80;
 constexpr int TextColours = 16;
 
 // Blink phases from the frame counter, at the VGA's rates: blinking

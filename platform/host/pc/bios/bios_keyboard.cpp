@@ -1,14 +1,11 @@
-// The keyboard BIOS, INT 16h, over the PC's 15-key buffer, Ctrl+Break as
-// the keyboard's interrupt handler gives it, and the stop request that ends
-// the run as a Ctrl+C noticed by DOS does.
+#include "platform/host/pc/bios/bios_keyboard.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/pc/not_emulated.h"
-#include "platform/host/pc/stop_request.h"
-#include "platform/video_bios.h"
 
 namespace {
 
@@ -28,36 +25,25 @@ uint16_t AsStandard(uint16_t key) {
 
 }  // namespace
 
-void Machine::DropExtendedKeys() {
+void BiosKeyboard::DropExtendedKeys() {
   while (!keys_.empty() && ExtendedOnly(keys_.front())) keys_.pop_front();
 }
 
-bool Machine::PushKey(uint16_t key) {
+bool BiosKeyboard::Push(uint16_t key) {
   if ((int)keys_.size() >= KeyBufferSize) return false;
   keys_.push_back(key);
   return true;
 }
 
-void Machine::PressBreak() {
+void BiosKeyboard::PressBreak() {
   keys_.clear();
   keys_.push_back(0x0000);
-  bios_[BiosBreakFlag] |= BiosBreakBit;
+  machine_.biosData()[BiosBreakFlag] |= BiosBreakBit;
   if (breakHook_) breakHook_();
 }
 
-void Machine::TakePendingBreak() {
-  if (breakPending_.exchange(false)) PressBreak();
-}
-
-void Machine::TakeStop() {
-  if (!StopRequested() || !stop_ || stopping_) return;
-  stopping_ = true;  // the echo below calls nothing that takes it again
-  EchoCaretC();
-  stop_();
-}
-
 // AH=00h/10h wait for and take a key, 01h/11h look at the next one, 05h store one.
-void Machine::KeyboardInterrupt(Registers& r) {
+void BiosKeyboard::Interrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8);
   bool standard = ah == 0x00 || ah == 0x01;
   switch (ah) {
@@ -66,12 +52,12 @@ void Machine::KeyboardInterrupt(Registers& r) {
       for (;;) {
         if (standard) DropExtendedKeys();
         if (!keys_.empty()) break;
-        if (!frontend_) {
+        if (!machine_.frontend()) {
           std::fprintf(stderr, "quarven: a key was asked for and nothing can give one\n");
           std::abort();
         }
-        frontend_->NeedKey(*this);
-        TakeStop();
+        machine_.frontend()->NeedKey(machine_);
+        machine_.TakeStop();
         TakePendingBreak();
       }
       r.ax = standard ? AsStandard(keys_.front()) : keys_.front();
@@ -79,8 +65,8 @@ void Machine::KeyboardInterrupt(Registers& r) {
       break;
     case 0x01:
     case 0x11:
-      if (keys_.empty() && frontend_) frontend_->PollKeys(*this);
-      TakeStop();
+      if (keys_.empty() && machine_.frontend()) machine_.frontend()->PollKeys(machine_);
+      machine_.TakeStop();
       TakePendingBreak();
       if (standard) DropExtendedKeys();
       if (keys_.empty()) {
@@ -91,7 +77,7 @@ void Machine::KeyboardInterrupt(Registers& r) {
       }
       break;
     case 0x05:
-      r.ax = (uint16_t)((r.ax & 0xFF00) | (PushKey(r.cx) ? 0 : 1));
+      r.ax = (uint16_t)((r.ax & 0xFF00) | (Push(r.cx) ? 0 : 1));
       break;
     default:
       NotEmulated("INT 16h function", ah);

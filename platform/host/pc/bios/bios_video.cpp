@@ -1,11 +1,12 @@
-// The video BIOS, INT 10h, for colour text mode, written on top of the
-// adapter's ports (DAC, CRT controller) and its memory (text memory, the
-// font in plane 2, the BIOS data at 0040h).
+#include "platform/host/pc/bios/bios_video.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/pc/not_emulated.h"
+#include "platform/host/pc/vga/rom_font.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -15,8 +16,7 @@ constexpr int FontSlot = 32;  // bytes a glyph takes in plane 2
 constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                        0x2000, 0x6000, 0xA000, 0xE000};
 constexpr int ScanLines = 400;
-constexpr int GlyphHeight = 16;  // the ROM font's, and the cell height a mode set gives
-constexpr uint16_t Columns = 80;
+constexpr int GlyphHeight = 16;        // the ROM font's, and the cell height a mode set gives
 constexpr uint16_t PageSize = 0x1000;  // bytes of text memory a page takes in mode 3
 constexpr int DisplayPages = 8;
 constexpr uint16_t ModeSetCursorShape = 0x0607;
@@ -36,49 +36,58 @@ uint8_t DefaultComponent(int entry, int high, int low) {
 
 }  // namespace
 
-void Machine::SetCrtcRegister(uint8_t index, uint8_t value) {
-  WritePort(CrtcIndex, index);
-  WritePort(CrtcData, value);
+void BiosVideo::SetCrtcRegister(uint8_t index, uint8_t value) {
+  machine_.WritePort(CrtcIndex, index);
+  machine_.WritePort(CrtcData, value);
 }
 
-void Machine::SetMode(uint8_t mode) {
+uint8_t& BiosVideo::BiosByte(uint16_t offset) { return machine_.biosData()[offset]; }
+
+uint16_t BiosVideo::BiosWord(uint16_t offset) { return machine_.biosWord(offset); }
+
+void BiosVideo::SetBiosWord(uint16_t offset, uint16_t value) {
+  BiosByte(offset) = (uint8_t)value;
+  BiosByte((uint16_t)(offset + 1)) = (uint8_t)(value >> 8);
+}
+
+void BiosVideo::SetMode(uint8_t mode) {
   bool keepMemory = mode & KeepMemoryBit;
   mode &= (uint8_t)~KeepMemoryBit;
   if (!keepMemory) {
-    for (uint16_t& c : text_) c = BlankCell;
+    std::fill(machine_.textMemory(), machine_.textMemory() + TextCells, BlankCell);
   }
-  WritePort(DacWriteIndex, 0);
+  machine_.WritePort(DacWriteIndex, 0);
   for (int entry = 0; entry < DacEntries; ++entry) {
-    WritePort(DacData, DefaultComponent(entry, 2, 5));
-    WritePort(DacData, DefaultComponent(entry, 1, 4));
-    WritePort(DacData, DefaultComponent(entry, 0, 3));
+    machine_.WritePort(DacData, DefaultComponent(entry, 2, 5));
+    machine_.WritePort(DacData, DefaultComponent(entry, 1, 4));
+    machine_.WritePort(DacData, DefaultComponent(entry, 0, 3));
   }
   for (int r = 0; r < CrtcRegisters; ++r) SetCrtcRegister((uint8_t)r, Mode3Crtc[r]);
-  std::fill(plane2_.begin(), plane2_.end(), 0);
+  std::fill(machine_.fontPlane(), machine_.fontPlane() + FontPlaneSize, 0);
   for (int c = 0; c < 256; ++c) {
-    std::memcpy(&plane2_[c * FontSlot], &RomFontBytes[c * GlyphHeight], GlyphHeight);
+    std::memcpy(&machine_.fontPlane()[c * FontSlot], &RomFontBytes[c * GlyphHeight], GlyphHeight);
   }
-  bios_[BiosVideoMode] = mode;
-  SetBiosWord(BiosScreenColumns, Columns);
+  BiosByte(BiosVideoMode) = mode;
+  SetBiosWord(BiosScreenColumns, TextColumns);
   SetBiosWord(BiosPageSize, PageSize);
   SetBiosWord(BiosPageStart, 0);
-  std::memset(&bios_[BiosCursorPositions], 0, 2 * DisplayPages);
-  bios_[BiosActivePage] = 0;
+  std::memset(&BiosByte(BiosCursorPositions), 0, 2 * DisplayPages);
+  BiosByte(BiosActivePage) = 0;
   SetBiosWord(BiosCrtcPort, CrtcIndex);
-  bios_[BiosScreenRowsLessOne] = ScanLines / GlyphHeight - 1;
+  BiosByte(BiosScreenRowsLessOne) = ScanLines / GlyphHeight - 1;
   SetBiosWord(BiosCharHeight, GlyphHeight);
   SetCursorRegisters(ModeSetCursorShape);
   SetCrtcRegister(CrtcCursorHigh, 0);
   SetCrtcRegister(CrtcCursorLow, 0);
-  Changed();
+  machine_.Changed();
 }
 
 // The BIOS keeps the shape asked for and, for cells taller than 8 lines,
 // moves an 8-line shape down to the bottom of the cell.
-void Machine::SetCursorRegisters(uint16_t shape) {
+void BiosVideo::SetCursorRegisters(uint16_t shape) {
   SetBiosWord(BiosCursorShape, shape);
   uint8_t start = (uint8_t)(shape >> 8), end = (uint8_t)shape;
-  int height = bios_[BiosCharHeight] ? bios_[BiosCharHeight] : GlyphHeight;
+  int height = BiosByte(BiosCharHeight) ? BiosByte(BiosCharHeight) : GlyphHeight;
   if (!(start & 0x20) && start <= 7 && end <= 7 && height > 8) {
     start = (uint8_t)(start + height - 9);
     end = (uint8_t)(end + height - 9);
@@ -87,42 +96,29 @@ void Machine::SetCursorRegisters(uint16_t shape) {
   SetCrtcRegister(CrtcCursorEnd, end);
 }
 
-int Machine::cursorColumn() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % Columns;
-}
-
-int Machine::cursorRow() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / Columns;
-}
-
-bool Machine::cursorVisible() const {
-  uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;
-  return !(start & 0x20) && (start & 0x1F) <= end;
-}
-
 // AX=1110h: glyphs into a font block, then the character height follows
 // them: the cell height, the rows on the screen and the cursor.
-void Machine::LoadFont(const uint8_t* table, int count, int first, int block, int height) {
+void BiosVideo::LoadFont(const uint8_t* table, int count, int first, int block, int height) {
   uint16_t base = FontBlockBase[block & 7];
   for (int i = 0; i < count; ++i) {
     int code = (first + i) & 0xFF;
     for (int r = 0; r < height && r < FontSlot; ++r) {
-      plane2_[(uint16_t)(base + code * FontSlot + r)] = table[i * height + r];
+      machine_.fontPlane()[(uint16_t)(base + code * FontSlot + r)] = table[i * height + r];
     }
   }
   SetCrtcRegister(CrtcMaxScanLine,
-                  (uint8_t)((crtc_.reg(CrtcMaxScanLine) & 0xE0) | ((height - 1) & 0x1F)));
-  bios_[BiosScreenRowsLessOne] = (uint8_t)(ScanLines / height - 1);
+                  (uint8_t)((machine_.crtc(CrtcMaxScanLine) & 0xE0) | ((height - 1) & 0x1F)));
+  BiosByte(BiosScreenRowsLessOne) = (uint8_t)(ScanLines / height - 1);
   SetBiosWord(BiosCharHeight, (uint16_t)height);
-  SetCursorRegisters(biosWord(BiosCursorShape));
-  Changed();
+  SetCursorRegisters(BiosWord(BiosCursorShape));
+  machine_.Changed();
 }
 
 // A page's cursor, row high and column low, shown when the page is.
-void Machine::PlaceCursor(int page, uint16_t position) {
+void BiosVideo::PlaceCursor(int page, uint16_t position) {
   SetBiosWord((uint16_t)(BiosCursorPositions + 2 * page), position);
-  if (page == bios_[BiosActivePage]) {
-    uint16_t at = (uint16_t)((position >> 8) * Columns + (position & 0xFF));
+  if (page == BiosByte(BiosActivePage)) {
+    uint16_t at = (uint16_t)((position >> 8) * TextColumns + (position & 0xFF));
     SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
     SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
   }
@@ -131,25 +127,25 @@ void Machine::PlaceCursor(int page, uint16_t position) {
 // ^C, CR, LF as teletype output writes them at the active page's cursor:
 // the characters into the cells as they are coloured, a line feed on the
 // last row scrolling the screen up, the new row in the cursor cell's colour.
-void Machine::EchoCaretC() {
-  int page = bios_[BiosActivePage] & (DisplayPages - 1);
-  uint16_t position = biosWord((uint16_t)(BiosCursorPositions + 2 * page));
+void BiosVideo::EchoCaretC() {
+  int page = BiosByte(BiosActivePage) & (DisplayPages - 1);
+  uint16_t position = BiosWord((uint16_t)(BiosCursorPositions + 2 * page));
   int row = position >> 8, column = position & 0xFF;
-  int rows = bios_[BiosScreenRowsLessOne] + 1;
-  uint16_t* cells = text_ + biosWord(BiosPageStart) / 2;
+  int rows = BiosByte(BiosScreenRowsLessOne) + 1;
+  uint16_t* cells = machine_.textMemory() + BiosWord(BiosPageStart) / 2;
   auto lineFeed = [&] {
     if (row + 1 < rows) {
       ++row;
       return;
     }
-    uint16_t blank = (uint16_t)((cells[row * Columns + column] & 0xFF00) | ' ');
-    for (int i = 0; i < (rows - 1) * Columns; ++i) cells[i] = cells[i + Columns];
-    for (int i = (rows - 1) * Columns; i < rows * Columns; ++i) cells[i] = blank;
+    uint16_t blank = (uint16_t)((cells[row * TextColumns + column] & 0xFF00) | ' ');
+    for (int i = 0; i < (rows - 1) * TextColumns; ++i) cells[i] = cells[i + TextColumns];
+    for (int i = (rows - 1) * TextColumns; i < rows * TextColumns; ++i) cells[i] = blank;
   };
   for (char ch : {'^', 'C'}) {
-    uint16_t& cell = cells[row * Columns + column];
+    uint16_t& cell = cells[row * TextColumns + column];
     cell = (uint16_t)((cell & 0xFF00) | (uint8_t)ch);
-    if (++column == Columns) {
+    if (++column == TextColumns) {
       column = 0;
       lineFeed();
     }
@@ -157,12 +153,12 @@ void Machine::EchoCaretC() {
   column = 0;
   lineFeed();
   PlaceCursor(page, (uint16_t)(row << 8 | column));
-  Changed();
+  machine_.Changed();
 }
 
 // AH=00h mode set, 01h cursor shape, 02h/03h cursor position, 05h display
 // page, 0Eh teletype (the bell only), 0Fh video state, 1110h/1100h font load.
-void Machine::VideoInterrupt(Registers& r) {
+void BiosVideo::Interrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8), al = (uint8_t)r.ax;
   switch (ah) {
     case 0x00:
@@ -179,18 +175,18 @@ void Machine::VideoInterrupt(Registers& r) {
       break;
     case 0x03: {
       int page = (r.bx >> 8) & (DisplayPages - 1);
-      r.dx = biosWord((uint16_t)(BiosCursorPositions + 2 * page));
-      r.cx = biosWord(BiosCursorShape);
+      r.dx = BiosWord((uint16_t)(BiosCursorPositions + 2 * page));
+      r.cx = BiosWord(BiosCursorShape);
       break;
     }
     case 0x05: {
       if (al != 0) NotEmulated("INT 10h function 05h for display page", al);
-      bios_[BiosActivePage] = 0;
+      BiosByte(BiosActivePage) = 0;
       SetBiosWord(BiosPageStart, 0);
       SetCrtcRegister(CrtcStartHigh, 0);
       SetCrtcRegister(CrtcStartLow, 0);
-      uint16_t at =
-          (uint16_t)(bios_[BiosCursorPositions + 1] * Columns + bios_[BiosCursorPositions]);
+      uint16_t at = (uint16_t)(BiosByte(BiosCursorPositions + 1) * TextColumns +
+                               BiosByte(BiosCursorPositions));
       SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
       SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
       break;
@@ -198,15 +194,15 @@ void Machine::VideoInterrupt(Registers& r) {
     case 0x0E:
       if (al != 7) NotEmulated("INT 10h function 0Eh for character", al);
       ++beeps_;
-      if (frontend_) frontend_->Beep(*this);
+      if (machine_.frontend()) machine_.frontend()->Beep(machine_);
       break;
     case 0x0F:
-      r.ax = (uint16_t)(Columns << 8 | bios_[BiosVideoMode]);
-      r.bx = (uint16_t)(bios_[BiosActivePage] << 8 | (r.bx & 0xFF));
+      r.ax = (uint16_t)(TextColumns << 8 | BiosByte(BiosVideoMode));
+      r.bx = (uint16_t)(BiosByte(BiosActivePage) << 8 | (r.bx & 0xFF));
       break;
     case 0x11: {
       if (al != 0x10 && al != 0x00) NotEmulated("INT 10h function 11h, subfunction", al);
-      const uint8_t* table = MemoryAt(r.es, r.bp, 1);
+      const uint8_t* table = machine_.MemoryAt(r.es, r.bp, 1);
       LoadFont(table, r.cx, r.dx, r.bx & 0xFF, r.bx >> 8);
       break;
     }

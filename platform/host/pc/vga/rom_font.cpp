@@ -1,7 +1,7 @@
 // The adapter's own font on the host. It is in force only while a run's
 // screen is blank (after a mode set), so a plain face is enough: every
 // printable code is a framed pattern of its own bits, 00h, 20h and FFh blank.
-#include "platform/host/pc/machine.h"
+#include "platform/host/pc/vga/rom_font.h"
 
 namespace {
 struct RomFontTable {

@@ -1,6 +1,5 @@
-// Input Status #1, port 3DAh, read: bit 3 is set during the vertical
-// retrace, bit 0 whenever the display is not drawing (here: the same). The
-// retrace comes from the clock; see clock.h for the frame's timing.
+#include "platform/host/pc/vga/vga_input_status.h"
+
 #include "platform/host/pc/machine.h"
 
 namespace {
@@ -13,14 +12,15 @@ constexpr uint8_t RetraceBits = 0x09;
 // the real clock wakes a little late or the frontend's drawing takes longer
 // than the retrace (the edge is taken before it draws), so no retrace is
 // ever missed.
-uint8_t Machine::ReadInputStatus() {
-  bool retrace = clock_.InRetrace();
+uint8_t VgaInputStatus::Read() {
+  Clock& clock = machine_.clock();
+  bool retrace = clock.InRetrace();
   if (lastRetrace_ == (int)retrace) {
-    uint64_t edge = clock_.NextEdge();
-    if (frontend_) frontend_->Waiting(*this);
-    TakeStop();
-    clock_.AdvanceTo(edge);
-    TakeStop();
+    uint64_t edge = clock.NextEdge();
+    if (machine_.frontend()) machine_.frontend()->Waiting(machine_);
+    machine_.TakeStop();
+    clock.AdvanceTo(edge);
+    machine_.TakeStop();
     retrace = !retrace;
   }
   lastRetrace_ = retrace;
