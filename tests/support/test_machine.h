@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/run/host_system.h"
-#include "platform/host/pc/machine.h"
 #include "platform/host/frontends/trace/trace.h"
+#include "platform/host/pc/machine.h"
+#include "platform/host/run/host_system.h"
 
 // The machine's state at one moment.
 struct Snapshot {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/window/window_layout.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/raster.h"
-#include "platform/host/frontends/window/window_layout.h"
 
 class WindowFrontend : public Frontend {
  public:
