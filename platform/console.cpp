@@ -10,6 +10,11 @@ volatile uint8_t BreakRequested;
 // The cursor, 1-based, and the window (the whole screen as found at start).
 static uint8_t Column, Row;
 static uint8_t WindowColumns, WindowRows;
+// The second half of a key without a character code. Its scan code may be 0
+// (the 0000h of Ctrl+Break, or a key some BIOSes give no code), so a flag
+// says whether it is waiting: else such a key would take the next keystroke
+// as its scan code.
+static bool ScanCodePending;
 static uint8_t PendingScanCode;
 
 static constexpr uint16_t Blank = 0x20;
@@ -105,7 +110,7 @@ void StartConsole() {
   if (Column > WindowColumns) Column = WindowColumns;
   if (Row > WindowRows) Row = WindowRows;
   TextAttribute = (uint8_t)(HighByte(ReadScreenCell(CellIndex(Column, Row))) & 0x7F);
-  PendingScanCode = 0;
+  ScanCodePending = false;
   SystemArmBreakHook();
 }
 
@@ -164,13 +169,13 @@ void WriteNewLine() {
 
 uint8_t ReadKeyCode() {
   ActOnBreak();
-  if (PendingScanCode != 0) {
-    uint8_t scan = PendingScanCode;
-    PendingScanCode = 0;
-    return scan;
+  if (ScanCodePending) {
+    ScanCodePending = false;
+    return PendingScanCode;
   }
   uint16_t key = TakeKey();
   if (LowByte(key) != 0) return LowByte(key);
   PendingScanCode = HighByte(key);
+  ScanCodePending = true;
   return 0;
 }

@@ -50,6 +50,7 @@ SCENARIOS = [
     ("ctrl+f end", HUNDRED, ["Ctrl+F", "Esc"], []),
     ("keys that are no command", HUNDRED, ["x", "F1", "Esc"], []),
     ("more keys that are no command", HUNDRED, ["Left", "Enter", "F2", "1", "!", "Esc"], []),
+    ("key code 0000h, then commands", HUNDRED, ["0x00", "PgDn", "0x00", "0x00", "Esc"], []),
     ("missing file", None, ["Down", "Esc"], []),
     ("empty file", b"", ["Esc"], []),
     ("CR-only line ends", b"ONE\rTWO\r\rFOUR\r\r\nSIX", ["Esc"], []),

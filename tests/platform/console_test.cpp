@@ -197,15 +197,18 @@ TEST(Console, StartTakesTheAttributeUnderTheCursorAndKeepsTheScreen) {
 
 TEST(Console, ReadKeyCodeGivesExtendedKeysInTwoReads) {
   TestMachine t;
-  t.QueueKeys({"Down", "x", "End", "Esc"});
+  // 0000h (Ctrl+Break's code, or a key without one) is a key without a
+  // character code whose scan code is 0: it must not take the next key as
+  // its second half.
+  t.QueueKeys({"Down", "x", "0x00", "End", "0x00", "Esc"});
   std::vector<int> codes;
   t.RunProcedure([&] {
     StartConsole();
-    for (int i = 0; i < 6; ++i) codes.push_back(ReadKeyCode());
+    for (int i = 0; i < 9; ++i) codes.push_back(ReadKeyCode());
   });
-  EXPECT_EQ(codes, (std::vector<int>{0, 0x50, 'x', 0, 0x4F, 27}));
+  EXPECT_EQ(codes, (std::vector<int>{0, 0x50, 'x', 0, 0, 0, 0x4F, 0, 0}));
   // A pending scan code is no new keystroke.
-  EXPECT_EQ(t.keySnapshots().size(), 4u);
+  EXPECT_EQ(t.keySnapshots().size(), 5u);
 }
 
 TEST(Console, BreakEndsAtTheNextReadOrWrite) {

@@ -90,11 +90,12 @@ TEST(Pager, HeaderAndPageLayout) {
 }
 
 TEST(Pager, KeysThatAreNoCommandDrawNothing) {
-  Viewed v = View(Numbered(50), {"x", "F1", "0x00", "Ctrl+G", "Down", "Esc"});
-  ASSERT_EQ(v.pages.size(), 6u);
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ(v.pages[i].changes, v.pages[0].changes) << "key " << i;
-  EXPECT_GT(v.pages[5].changes, v.pages[4].changes);
-  EXPECT_EQ(LineOnRow2(v.pages[5]), 2);
+  // The 0000h key right before Down must leave Down a command of its own.
+  Viewed v = View(Numbered(50), {"x", "F1", "0x00", "Ctrl+G", "0x00", "Down", "Esc"});
+  ASSERT_EQ(v.pages.size(), 7u);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(v.pages[i].changes, v.pages[0].changes) << "key " << i;
+  EXPECT_GT(v.pages[6].changes, v.pages[5].changes);
+  EXPECT_EQ(LineOnRow2(v.pages[6]), 2);
 }
 
 TEST(Pager, AnAcceptedCommandRedrawsEvenWhenTheTopStays) {
