@@ -142,6 +142,16 @@ void OnStop(int) {
   errno = saved;
 }
 
+// The other signals the running display catches: a resize redraws, a stop
+// hands the terminal back until continued, and a closed standard output must
+// fail the report's write, not end us unrestored.
+struct Caught {
+  int signal;
+  void (*handler)(int);
+};
+const Caught OtherSignals[] = {
+    {SIGWINCH, OnResize}, {SIGCONT, OnContinue}, {SIGTSTP, OnStop}, {SIGPIPE, SIG_IGN}};
+
 }  // namespace
 
 bool TerminalTty::Open(std::string& problem) {
@@ -176,11 +186,7 @@ void TerminalTty::Start(void (*onBreak)()) {
   raw.c_cc[VTIME] = 0;
   for (int s : FatalSignals) Install(s, OnFatal, SA_RESETHAND);
   for (int s : BreakSignals) Install(s, OnBreakSignal, 0);
-  Install(SIGWINCH, OnResize, 0);
-  Install(SIGCONT, OnContinue, 0);
-  Install(SIGTSTP, OnStop, 0);
-  // A closed standard output must fail the report's write, not end us unrestored.
-  Install(SIGPIPE, SIG_IGN, 0);
+  for (const Caught& c : OtherSignals) Install(c.signal, c.handler, 0);
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
 }
@@ -190,10 +196,7 @@ void TerminalTty::Restore() {
   started_ = false;
   for (int s : FatalSignals) Install(s, SIG_DFL, 0);
   for (int s : BreakSignals) Install(s, SIG_DFL, 0);
-  Install(SIGWINCH, SIG_DFL, 0);
-  Install(SIGCONT, SIG_DFL, 0);
-  Install(SIGTSTP, SIG_DFL, 0);
-  Install(SIGPIPE, SIG_DFL, 0);
+  for (const Caught& c : OtherSignals) Install(c.signal, SIG_DFL, 0);
   tcsetattr(fd_, TCSANOW, &found);
   breakAction = nullptr;
   emergencyExtra = nullptr;
