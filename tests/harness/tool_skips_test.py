@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The end-to-end scripts without their tools: on a PATH that holds Python
-alone (no tmux, Xvfb, xdotool or dosbox), a script whose every case needs a
-missing tool exits with ctest's skip status, and one with cases that need
-none (a refused argument, no terminal, no display) runs those and passes."""
+alone (no tmux, Xvfb, xdotool or dosbox), every script exits with ctest's
+skip status, and one with cases that need none (a refused argument, no
+terminal, no display) still runs those."""
 
 import os
 import subprocess
@@ -19,9 +19,9 @@ TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCRIPTS = [
     ("dos/dos_parity_test.py", test_main.SKIPPED, False),
     ("dos/dos_handlers_test.py", test_main.SKIPPED, False),
-    ("terminal/terminal_run_test.py", 0, True),
-    ("effects/effects_demo_test.py", 0, True),
-    ("window/window_test.py", 0, True),
+    ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
+    ("effects/effects_demo_test.py", test_main.SKIPPED, True),
+    ("window/window_test.py", test_main.SKIPPED, True),
 ]
 
 

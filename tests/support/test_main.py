@@ -1,6 +1,8 @@
 """The end of every Python test script: runs its unittest cases and exits
-with ctest's skip status (77) when every case was skipped, so a missing tool
-shows as skipped, never as passed."""
+with ctest's skip status (77) when any case was skipped (every skip is a
+missing tool or program), so a missing tool shows as skipped, never as
+passed. The cases that need none still run first, and a failure among
+them fails the script."""
 
 import sys
 import unittest
@@ -13,6 +15,6 @@ def main():
     result = program.result
     if not result.wasSuccessful():
         sys.exit(1)
-    if result.testsRun and len(result.skipped) == result.testsRun:
+    if result.skipped:
         sys.exit(SKIPPED)
     sys.exit(0)
