@@ -84,8 +84,8 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-// Dies of the signal as if it had not been caught.
-void DieOf(int signal) {
+// Takes the signal's default action (dying, or stopping) as if it had not been caught.
+void RaiseUncaught(int signal) {
   Install(signal, SIG_DFL, 0);
   sigset_t set;
   sigemptyset(&set);
@@ -96,14 +96,14 @@ void DieOf(int signal) {
 
 void OnFatal(int signal) {
   EmergencyRestore();
-  DieOf(signal);
+  RaiseUncaught(signal);
 }
 
 void OnBreakSignal(int signal) {
   breakSignals = breakSignals + 1;
   if (breakSignals > 1) {
     EmergencyRestore();
-    DieOf(signal);
+    RaiseUncaught(signal);
     return;
   }
   if (breakAction) breakAction();
@@ -127,13 +127,11 @@ void OnContinue(int) {
 void OnStop(int) {
   int saved = errno;
   EmergencyRestore();
-  Install(SIGTSTP, SIG_DFL, 0);
+  RaiseUncaught(SIGTSTP);
+  // Continued.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);
-  // Continued.
   sigprocmask(SIG_BLOCK, &set, nullptr);
   Install(SIGTSTP, OnStop, 0);
   tcsetattr(ttyFd, TCSANOW, &raw);
