@@ -40,7 +40,6 @@ QUIET = 0.3  # seconds of silence that end a key's output
 DEADLINE = 20.0
 LINES = 10000
 DOWNS, PAGES = 20, 10
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def plain_text():
