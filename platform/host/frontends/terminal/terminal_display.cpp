@@ -137,9 +137,8 @@ void TerminalDisplay::Beep(Machine&) {
 void TerminalDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
   out_.clear();
   CheckSize();
-  if (exitCode == 0) {
-    out_ = std::string(ClearAll) + "\x1b[?25h";
-  } else if (fits_) {
+  // A failed run leaves its last picture standing, where it fits.
+  if (exitCode != 0 && fits_) {
     ComposePicture(machine, presenter_.depth(), picture_);
     presenter_.Present(picture_, out_);
     presenter_.Release(picture_.cursorRow, picture_.cursorColumn, out_);
