@@ -7,12 +7,6 @@
 #include "platform/host/frontends/terminal/terminal_picture.h"
 #include "platform/host/pc/stop_request.h"
 
-namespace {
-
-constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
-
-}  // namespace
-
 ColourDepth ColourDepthFromEnvironment() {
   const char* colourTerm = std::getenv("COLORTERM");
   if (colourTerm && (!std::strcmp(colourTerm, "truecolor") || !std::strcmp(colourTerm, "24bit"))) {
@@ -60,7 +54,7 @@ void TerminalDisplay::CheckSize() {
   presenter_.Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
-    std::string message = std::string(ClearAll) + "\x1b[?25l" +
+    std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
                           "Make the terminal at least 80x25 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
@@ -143,12 +137,9 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, const std::string& 
     presenter_.Present(picture_, out_);
     presenter_.Release(picture_.cursorRow, picture_.cursorColumn, out_);
   } else {
-    out_ = std::string(ClearAll) + "\x1b[?25h";
+    out_ = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
   }
-  // Only the report's text and its line end: it is ours, but goes out as plain text all the same.
-  for (char c : report) {
-    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out_.push_back(c);
-  }
+  AppendPlainText(report, out_);
   Send(out_);
   tty_.Restore();
 }

@@ -294,3 +294,9 @@ bool TerminalTty::IsSameTerminal(int fd) const {
   if (!isatty(fd) || fstat(fd, &a) != 0 || fstat(fd_, &b) != 0) return false;
   return a.st_rdev == b.st_rdev;
 }
+
+void AppendPlainText(const std::string& text, std::string& out) {
+  for (char c : text) {
+    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out.push_back(c);
+  }
+}

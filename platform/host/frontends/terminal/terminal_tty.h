@@ -47,6 +47,9 @@ class TerminalTty {
   // picture the terminal may be taking, colours reset, scrolling over the
   // whole screen, the cursor shown, the normal character set, a new line.
   static constexpr char EmergencyReset[] = "\x1b\\\x1b[0m\x1b[r\x1b[?25h\x1b(B\x0f\r\n";
+  // Colours reset, scrolling over the whole screen, the screen cleared: what
+  // an ending that leaves no picture writes, and what a notice follows.
+  static constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
   // A mode of the display's own that a signal or crash is to put back too,
   // written after EmergencyReset; bytes must outlive the run.
   void AlsoResetInEmergency(const char* bytes);
@@ -58,3 +61,7 @@ class TerminalTty {
   bool started_ = false;
   bool nonBlocking_ = false;
 };
+
+// Appends only text's printable ASCII and line ends: a report is ours, but
+// goes out as plain text all the same.
+void AppendPlainText(const std::string& text, std::string& out);

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 constexpr char HideCursor[] = "\x1b[?25l";
 constexpr char ShowCursor[] = "\x1b[?25h";
 // Sixel display mode: every image starts at the screen's top-left corner
@@ -127,7 +126,7 @@ void SixelDisplay::CheckSize(Machine& machine) {
   shownValid_ = false;
   composedChanges_ = machine.changes();
   if (!fits_) {
-    SendNow(std::string(ClearAll) + HideCursor + "Make the terminal at least " +
+    SendNow(std::string(TerminalTty::ClearAll) + HideCursor + "Make the terminal at least " +
             std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) +
             " pixels to see the viewer (it is now " + std::to_string(width) + "x" +
             std::to_string(height) + ").");
@@ -251,7 +250,7 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& rep
   std::string out;
   if (exitCode == 0) {
     EndImageEarly();
-    out = std::string(ClearAll) + ShowCursor;
+    out = std::string(TerminalTty::ClearAll) + ShowCursor;
   } else {
     SendNow(out_.substr(written_));
     out_.clear();
@@ -265,16 +264,13 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& rep
       if (!tty_.Size(columns, rows)) rows = 1;
       out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + ShowCursor;
     } else {
-      out = std::string(ClearAll) + ShowCursor;
+      out = std::string(TerminalTty::ClearAll) + ShowCursor;
     }
   }
   if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
     out += DisplayModeOff;
   }
-  // Only the report's text and its line end: it is ours, but goes out as plain text all the same.
-  for (char c : report) {
-    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out.push_back(c);
-  }
+  AppendPlainText(report, out);
   SendNow(out);
   tty_.Restore();
 }
