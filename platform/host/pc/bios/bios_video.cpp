@@ -77,8 +77,7 @@ void BiosVideo::SetMode(uint8_t mode) {
   BiosByte(BiosScreenRowsLessOne) = ScanLines / GlyphHeight - 1;
   SetBiosWord(BiosCharHeight, GlyphHeight);
   SetCursorRegisters(ModeSetCursorShape);
-  SetCrtcRegister(CrtcCursorHigh, 0);
-  SetCrtcRegister(CrtcCursorLow, 0);
+  PlaceCursor(0, 0);
   machine_.Changed();
 }
 
@@ -185,10 +184,7 @@ void BiosVideo::Interrupt(Registers& r) {
       SetBiosWord(BiosPageStart, 0);
       SetCrtcRegister(CrtcStartHigh, 0);
       SetCrtcRegister(CrtcStartLow, 0);
-      uint16_t at = (uint16_t)(BiosByte(BiosCursorPositions + 1) * TextColumns +
-                               BiosByte(BiosCursorPositions));
-      SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
-      SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
+      PlaceCursor(0, BiosWord(BiosCursorPositions));
       break;
     }
     case 0x0E:
