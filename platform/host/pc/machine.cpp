@@ -52,13 +52,13 @@ void Machine::TakeStop() {
   stop_();
 }
 
-int Machine::cursorColumn() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) % TextColumns;
+int Machine::cursorLocation() const {
+  return crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow);
 }
 
-int Machine::cursorRow() const {
-  return (crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow)) / TextColumns;
-}
+int Machine::cursorColumn() const { return cursorLocation() % TextColumns; }
+
+int Machine::cursorRow() const { return cursorLocation() / TextColumns; }
 
 bool Machine::cursorVisible() const {
   uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;

@@ -108,6 +108,8 @@ class Machine {
   void Changed() { ++changes_; }
 
  private:
+  int cursorLocation() const;  // the CRTC's cursor location, a cell index
+
   Clock& clock_;
   Frontend* frontend_ = nullptr;
   uint16_t text_[TextCells];
