@@ -33,7 +33,7 @@ class Frontend {
   virtual void Beep(Machine&) {}
 };
 
-constexpr int TextCells = 16384;
+constexpr int TextCells = TextMemoryCells;
 constexpr int CellsShown = 2000;
 constexpr int FontPlaneSize = 65536;  // bytes of plane 2, the font's
 
