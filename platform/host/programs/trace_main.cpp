@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr size_t MaxFileNameLength = 255;  // the longest string the program holds
-
 // With --png, the screen's picture of every object, numbered in order.
 std::string pictureFolder;
 int pictures = 0;
@@ -173,7 +171,7 @@ int main(int argc, char** argv) {
     if (arg == "--file") {
       if (++i == argc) Usage("--file needs a file name");
       run.fileArgument = argv[i];
-      if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileNameLength) {
+      if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileArgumentLength) {
         Usage("--file needs a name of 1 to 255 bytes");
       }
       continue;

@@ -8,12 +8,12 @@
 #include "platform/host/programs/file_picture.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
+#include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
 #include "viewer/program_run.h"
 
 namespace {
 
-constexpr size_t MaxFileNameLength = 255;  // the longest string the program holds
 constexpr char DefaultFile[] = "QUARVEN.NFO";
 
 int Refuse(const ViewerProgram& program, const std::string& problem) {
@@ -24,7 +24,7 @@ int Refuse(const ViewerProgram& program, const std::string& problem) {
 // Whether FILE can be viewed; if not, the one line that says why.
 bool FileReadable(const std::string& file, std::string& problem) {
   std::string reason;
-  if (file.size() > MaxFileNameLength) {
+  if (file.size() > MaxFileArgumentLength) {
     reason = "the name is longer than 255 bytes";
   } else if (!CheckRegularFile(file.c_str(), reason)) {
   } else {

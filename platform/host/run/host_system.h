@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/short_string.h"
+
 // Error numbers of the host's file calls, as DOS would give them.
 uint16_t DosErrorFromErrno(int error);
 
 // The default arena holds MaxLines lines of 80 characters in 16-byte paragraphs.
 constexpr uint32_t DefaultHeapBytes = 65534u * 16u;
+
+// The longest file name the program's strings hold.
+constexpr size_t MaxFileArgumentLength = sizeof(String::chars);
 
 struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
