@@ -44,8 +44,9 @@ void SavePicture(Machine& machine, const std::string& at) {
   }
 }
 
-void PrintObject(Machine& machine, const std::string& at) {
-  std::string line = TraceObject(machine, at, nullptr);
+// run: the run that ended, for the exit's object; else nullptr.
+void PrintObject(Machine& machine, const std::string& at, const HostRun* run = nullptr) {
+  std::string line = TraceObject(machine, at, run);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   SavePicture(machine, at);
@@ -119,12 +120,8 @@ class ScriptStart : public FrontendStart {
 };
 
 void PrintExit(HostRun& run) {
-  Machine& machine = CurrentMachine();
-  std::string line = TraceObject(machine, "exit", &run);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+  PrintObject(CurrentMachine(), "exit", &run);
   std::fflush(stdout);
-  SavePicture(machine, "exit");
 }
 
 [[noreturn]] void Usage(const std::string& problem) {
