@@ -47,6 +47,10 @@ BlinkPhase BlinkPhaseAt(uint64_t frame) {
   return phase;
 }
 
+uint64_t NextCursorPhaseFrame(uint64_t frame) {
+  return (frame / CursorBlinkFrames + 1) * CursorBlinkFrames;
+}
+
 uint32_t DacColour(const Machine& machine, uint8_t entry) {
   return DacRgb(machine.dac() + 3 * entry);
 }

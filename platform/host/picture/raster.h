@@ -20,6 +20,9 @@ struct BlinkPhase {
   bool cursor = true;      // cursor drawn
 };
 BlinkPhase BlinkPhaseAt(uint64_t frame);
+// The first frame after `frame` where the cursor's phase changes, the
+// fastest blink: a wait for a key wakes then to show it.
+uint64_t NextCursorPhaseFrame(uint64_t frame);
 // The phase for still pictures (traces, PNG files): everything visible, so
 // the same state always gives the same picture.
 constexpr BlinkPhase SteadyPhase = {true, true};

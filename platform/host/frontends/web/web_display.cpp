@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
 constexpr int KeyNameSize = 32;
 constexpr int EventCtrl = 1, EventAlt = 2;
 constexpr int NoEvent = -1, NewRunEvent = -2;
@@ -93,7 +92,7 @@ void WebFrontend::NeedKey(Machine& machine) {
   double waitMs = NoTimeout;
   if (Blinks(machine)) {
     uint64_t frame = clock.FramesBegun();
-    uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
+    uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(frame));
     waitMs = (double)(wake - clock.NowNs()) / 1e6;
   }
   PageWaitEvent(waitMs);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int CursorBlinkFrames = 8;  // the fastest blink: wake at least this often
 constexpr int StopWaitMs = 50;  // the longest a key wait sleeps, so that a stop is taken within it
 constexpr unsigned GlRendererName = 0x1F01;
 
@@ -309,7 +308,7 @@ void WindowFrontend::NeedKey(Machine& machine) {
   Clock& clock = machine.clock();
   uint64_t now = clock.NowNs();
   uint64_t frame = clock.FramesBegun();
-  uint64_t wake = Clock::FrameStart((frame / CursorBlinkFrames + 1) * CursorBlinkFrames);
+  uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(frame));
   int waitMs = (int)((wake - now + 999999) / 1000000);
   // SDL's wait does not see a stop request: it is taken within this.
   if (waitMs > StopWaitMs) waitMs = StopWaitMs;
