@@ -36,6 +36,7 @@ class Frontend {
 constexpr int TextCells = TextMemoryCells;
 constexpr int CellsShown = 2000;
 constexpr int FontPlaneSize = 65536;  // bytes of plane 2, the font's
+constexpr int FontSlot = 32;          // bytes a glyph takes in plane 2
 
 class Machine {
  public:
@@ -86,7 +87,7 @@ class Machine {
   uint16_t biosWord(uint16_t offset) const {
     return (uint16_t)(bios_[offset] | bios_[offset + 1] << 8);
   }
-  const uint8_t* fontBlock0() const { return plane2_.data(); }  // 32-byte slots
+  const uint8_t* fontBlock0() const { return plane2_.data(); }  // FontSlot bytes a glyph
   uint8_t videoMode() const { return bios_[BiosVideoMode]; }
   // Cursor, 0-based, from the CRTC's cursor location and shape registers.
   int cursorColumn() const;

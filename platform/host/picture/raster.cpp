@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int GlyphSlot = 32;  // bytes per glyph in font memory
 constexpr uint8_t BlinkBit = 0x80;
 constexpr int CharacterBlinkFrames = 16;
 constexpr int CursorBlinkFrames = 8;
@@ -71,7 +70,7 @@ void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height,
     uint8_t bg = (attribute >> 4) & 7;
     uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : attribute & 15;
     bool lineGraphics = IsLineGraphics(code);
-    const uint8_t* glyph = font + code * GlyphSlot;
+    const uint8_t* glyph = font + code * FontSlot;
     uint8_t* out = rowStart + column * CellWidth;
     for (int line = 0; line < lines; ++line, out += PictureWidth) {
       DrawDots(out, glyph[line], lineGraphics, fg, bg);

@@ -21,7 +21,8 @@ void AppendHex(std::string& out, unsigned value, int digits) {
 bool BuiltinFontInstalled(const Machine& machine) {
   const uint8_t* slots = machine.fontBlock0();
   for (int c = 0; c < GlyphCount; ++c) {
-    if (std::memcmp(slots + c * 32, FontTable.bytes + c * GlyphRows, GlyphRows) != 0) return false;
+    if (std::memcmp(slots + c * FontSlot, FontTable.bytes + c * GlyphRows, GlyphRows) != 0)
+      return false;
   }
   return true;
 }

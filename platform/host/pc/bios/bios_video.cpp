@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint16_t BlankCell = 0x0720;
-constexpr int FontSlot = 32;  // bytes a glyph takes in plane 2
 constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                        0x2000, 0x6000, 0xA000, 0xE000};
 constexpr int ScanLines = 400;
