@@ -6,14 +6,15 @@ within 3 per channel, the rounding of sixel's percentages), also in a
 larger terminal, after a resize, and placed by the window's size alone."""
 
 import os
+import subprocess
 import sys
 import termios
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
-from pixels_case import PixelsCase, set_size  # noqa: E402
-from sixel_pty import Answers, Screen  # noqa: E402
+from pixels_case import BIN, PixelsCase, set_size  # noqa: E402
+from sixel_pty import Answers, Screen, png_rgb  # noqa: E402
 
 
 class PixelsRun(PixelsCase):
@@ -37,6 +38,27 @@ class PixelsRun(PixelsCase):
         self.assertGreater(len(output), len(quiet))
         self.assertEqual(termios.tcgetattr(pty.master), pty.modes_before, "terminal modes changed")
         self.assertEqual(pty.error_text(), "")
+
+    def test_every_key_of_a_walk_equals_the_trace_picture(self):
+        # Scrolls by a line and by a page send only the bands that changed:
+        # the screen they leave must still be the trace's after every key.
+        walk = [("PgDn", "PgDn"), ("Down", "Down"), ("Down", "Down"), ("Up", "Up"),
+                ("Ctrl+B", "\x02"), ("Ctrl+C", "\x03"), ("Home", "Home"), ("Ctrl+F", "\x06"),
+                ("Ctrl+A", "\x01"), ("PgUp", "PgUp"), ("Ctrl+E", "\x05")]
+        pictures = os.path.join(self.folder, "walk")
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", pictures,
+                        *[name for name, _ in walk], "Esc"], cwd=self.folder,
+                       stdout=subprocess.DEVNULL, timeout=60, check=True)
+        pty = self.start()
+        screen = Screen(720, 400)
+        for n, (name, sent) in enumerate([("first page", None)] + walk, start=1):
+            if sent is not None:
+                pty.send(sent)
+            picture = png_rgb(os.path.join(pictures, "%04d-key.png" % n))
+            wrong = pty.wait_picture(screen, picture)
+            self.assertEqual(wrong, 0, "after %s: pixels differ from the trace's picture" % name)
+        pty.send("Esc")
+        self.assertEqual(pty.wait_exit(), 0)
 
     def test_larger_terminal_centres_the_picture_at_scale_two_and_a_resize_redraws(self):
         pty = self.start()
