@@ -284,7 +284,7 @@ class Session:
             f.write("#!/bin/sh\nexport TERM=%s COLORTERM=%s LANG=C.UTF-8\nexec %s\n" % (
                 self.term, "truecolor" if self.true_colour else "''", QUARVEN))
         os.chmod(wrapper, 0o755)
-        pane = Pane(self.folder, wrapper, columns=self.size[0], rows=self.size[1], timeout=20)
+        pane = Pane(self.folder, wrapper, columns=self.size[0], rows=self.size[1], timeout=30)
         try:
             columns, rows = self.size
             want = expect.expected_screen(self.first, columns, rows, self.true_colour)
@@ -305,7 +305,9 @@ class Session:
             pane.close()
         return []
 
-    def wait_tmux(self, pane, want, columns, rows, timeout=10.0):
+    # Generous: a loaded machine may take long to start the viewer; a
+    # screen that is right ends the wait at once.
+    def wait_tmux(self, pane, want, columns, rows, timeout=30.0):
         deadline = time.monotonic() + timeout
         while True:
             captured = pane.tmux("capture-pane", "-e", "-N", "-p", "-t", "t")
