@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int TraceCells = CellsShown + TextColumns;  // the screen and the row below it
+
 void AppendHex(std::string& out, unsigned value, int digits) {
   static const char Hex[] = "0123456789abcdef";
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
@@ -42,13 +44,13 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
   o += "\",\"attr\":\"";
   AppendHex(o, TextAttribute, 2);
   o += "\",\"text\":\"";
-  for (int i = 0; i < 2080; ++i) {
+  for (int i = 0; i < TraceCells; ++i) {
     uint16_t cell = machine.cell(i);
     AppendHex(o, cell & 0xFF, 2);
     AppendHex(o, cell >> 8, 2);
   }
   o += "\",\"dac\":\"";
-  for (int i = 0; i < 768; ++i) AppendHex(o, machine.dac()[i], 2);
+  for (int i = 0; i < 3 * DacEntries; ++i) AppendHex(o, machine.dac()[i], 2);
   o += "\",\"crtc9\":\"";
   AppendHex(o, machine.crtc(0x09), 2);
   o += "\",\"height\":" + std::to_string(machine.biosByte(BiosCharHeight));
