@@ -90,6 +90,7 @@ class Machine {
   const uint8_t* fontBlock0() const { return plane2_.data(); }  // FontSlot bytes a glyph
   uint8_t videoMode() const { return bios_[BiosVideoMode]; }
   // Cursor, 0-based, from the CRTC's cursor location and shape registers.
+  int cursorLocation() const;  // a cell index of text memory
   int cursorColumn() const;
   int cursorRow() const;
   uint16_t cursorShape() const { return biosWord(BiosCursorShape); }
@@ -109,8 +110,6 @@ class Machine {
   void Changed() { ++changes_; }
 
  private:
-  int cursorLocation() const;  // the CRTC's cursor location, a cell index
-
   Clock& clock_;
   Frontend* frontend_ = nullptr;
   uint16_t text_[TextCells];

@@ -81,14 +81,14 @@ void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height,
 // The cursor: its lines of the cell drawn as glyph rows of full ink, in the
 // cell's foreground colour.
 void Raster::DrawCursor(const Machine& machine, int start, int height) {
-  int offset = (machine.crtc(0x0E) << 8 | machine.crtc(0x0F)) - start;
+  int offset = machine.cursorLocation() - start;
   if (!machine.cursorVisible() || offset < 0) return;
   int row = offset / TextColumns, column = offset % TextColumns;
   int index = start + offset;
   uint16_t cell = index < TextCells ? machine.cell(index) : 0;
   uint8_t fg = (cell >> 8) & 15, bg = (cell >> 12) & 7;
   bool lineGraphics = IsLineGraphics((uint8_t)cell);
-  int first = machine.crtc(0x0A) & 0x1F, last = machine.crtc(0x0B) & 0x1F;
+  int first = machine.crtc(CrtcCursorStart) & 0x1F, last = machine.crtc(CrtcCursorEnd) & 0x1F;
   for (int line = first; line <= last && line < height; ++line) {
     int y = row * height + line;
     if (y >= PictureHeight) break;
@@ -104,8 +104,8 @@ bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
 
   // The display keeps its 400 lines whatever the cell height, so shorter
   // cells show more rows of text memory, row r from cell start + 80r.
-  int height = (machine.crtc(0x09) & 0x1F) + 1;
-  int start = machine.crtc(0x0C) << 8 | machine.crtc(0x0D);
+  int height = (machine.crtc(CrtcMaxScanLine) & 0x1F) + 1;
+  int start = machine.crtc(CrtcStartHigh) << 8 | machine.crtc(CrtcStartLow);
   for (int row = 0, top = 0; top < PictureHeight; ++row, top += height) {
     DrawRow(machine, start + row * TextColumns, top, height, phase.characters);
   }
