@@ -3,7 +3,7 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
-#include "platform/host/picture/dac_colour.h"
+#include "platform/host/picture/raster.h"
 #include "platform/host/picture/text_lines_png.h"
 #include "platform/host/programs/frontend_start.h"
 #include "platform/run_time.h"
@@ -17,18 +17,15 @@ namespace {
 const std::string* picturePath = nullptr;
 std::string* pictureError = nullptr;
 
-uint32_t TextColour(const Machine& machine, int colour) {
-  return DacRgb(machine.dac() + 3 * AttributePalette[colour]);
-}
-
 // Draws the lines the loader holds; a failure leaves its reason in *pictureError.
 void DrawLoadedLines() {
   const Machine& machine = CurrentMachine();
   TextLinesPng png;
   // A picture holds at least one row: a file without lines gives one blank one.
   int rows = TotalLines > 0 ? TotalLines : 1;
-  if (!png.Begin(*picturePath, rows, FontTable.bytes, TextColour(machine, (PageAttribute >> 4) & 7),
-                 TextColour(machine, PageAttribute & 15), *pictureError)) {
+  if (!png.Begin(*picturePath, rows, FontTable.bytes,
+                 DacColour(machine, AttributePalette[(PageAttribute >> 4) & 7]),
+                 DacColour(machine, AttributePalette[PageAttribute & 15]), *pictureError)) {
     return;
   }
   StoredLine line;
