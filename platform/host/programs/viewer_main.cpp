@@ -26,8 +26,7 @@ bool FileReadable(const std::string& file, std::string& problem) {
   std::string reason;
   if (file.size() > MaxFileArgumentLength) {
     reason = "the name is longer than 255 bytes";
-  } else if (!CheckRegularFile(file.c_str(), reason)) {
-  } else {
+  } else if (CheckRegularFile(file.c_str(), reason)) {
     return true;
   }
   problem = "cannot read " + PrintableName(file) + ": " + reason;
