@@ -16,16 +16,30 @@ double SrgbToLinear(int value) {
 
 // The 256 levels in linear light, and the midpoints between neighbours: a
 // linear value goes back to the level whose light is nearest, so a flat
-// area keeps its exact colour.
+// area keeps its exact colour. A table of the level at each of Steps even
+// steps of light finds it at once, give or take the few levels one step
+// spans near black.
+constexpr int Steps = 4096;
+
 struct LinearLevels {
   std::array<float, Levels> light;
   std::array<float, Levels - 1> between;
+  std::array<uint8_t, Steps + 1> near;
   LinearLevels() {
     for (int v = 0; v < Levels; ++v) light[v] = (float)SrgbToLinear(v);
     for (int v = 0; v + 1 < Levels; ++v) between[v] = (light[v] + light[v + 1]) / 2;
+    int level = 0;
+    for (int step = 0; step <= Steps; ++step) {
+      while (level + 1 < Levels && between[level] < (float)step / Steps) ++level;
+      near[step] = (uint8_t)level;
+    }
   }
   uint8_t Level(float linear) const {
-    return (uint8_t)(std::upper_bound(between.begin(), between.end(), linear) - between.begin());
+    int step = (int)(linear * Steps);
+    int level = near[step < 0 ? 0 : step > Steps ? Steps : step];
+    while (level + 1 < Levels && linear > between[level]) ++level;
+    while (level > 0 && linear <= between[level - 1]) --level;
+    return (uint8_t)level;
   }
 };
 
