@@ -1,7 +1,6 @@
 #include "platform/host/programs/thumbnail.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/host/picture/area_scale.h"
+#include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/programs/frontend_start.h"
 #include "platform/system.h"
@@ -85,21 +85,8 @@ bool WritePngReplacing(const std::string& path, const uint32_t* pixels, int widt
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   std::FILE* file = fdopen(fd, "wb");
-  std::vector<uint8_t> rgb((size_t)width * height * 3);
-  for (size_t i = 0; i < (size_t)width * height; ++i) {
-    rgb[3 * i] = (uint8_t)(pixels[i] >> 16);
-    rgb[3 * i + 1] = (uint8_t)(pixels[i] >> 8);
-    rgb[3 * i + 2] = (uint8_t)pixels[i];
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = (png_uint_32)width;
-  image.height = (png_uint_32)height;
-  image.format = PNG_FORMAT_RGB;
-  bool written = file && png_image_write_to_stdio(&image, file, 0, rgb.data(), width * 3, nullptr);
-  if (!written) error = file ? image.message : std::strerror(errno);
-  png_image_free(&image);
+  bool written = file && WritePng(file, pixels, width, height, error);
+  if (!file) error = std::strerror(errno);
   if (file ? std::fclose(file) != 0 : close(fd) != 0) {
     if (written) error = std::strerror(errno);
     written = false;
