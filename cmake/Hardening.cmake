@@ -4,8 +4,10 @@
 # The build type keeps its own optimisation and debug levels, and the source
 # paths stay whole. Fortification needs the optimiser and is kept from the
 # sanitizer build; DOS and freestanding code is compiled apart, without it.
+# The flags are the build machine's own, for Linux programs only.
 find_program(QUARVEN_DPKG_BUILDFLAGS dpkg-buildflags)
-if(NOT QUARVEN_DPKG_BUILDFLAGS OR QUARVEN_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(NOT QUARVEN_DPKG_BUILDFLAGS OR QUARVEN_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug" OR
+   NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
