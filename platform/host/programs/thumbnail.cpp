@@ -8,45 +8,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/frontends/script/script_display.h"
 #include "platform/host/picture/area_scale.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
-#include "platform/host/programs/frontend_start.h"
-#include "platform/system.h"
+#include "platform/host/programs/run_on_display.h"
 #include "viewer/program_run.h"
 
 namespace {
 
 // The monitor's picture is 4 wide to 3 high.
 constexpr int AspectWidth = 4, AspectHeight = 3;
-
-// At the first key request the page stands complete: it is drawn and the
-// run ended there, as a break would end it, without the closing fade.
-class FirstPage : public Frontend {
- public:
-  void NeedKey(Machine& machine) override {
-    raster_.Draw(machine, SteadyPhase);
-    drawn_ = true;
-    SystemExit(0);
-  }
-  const Raster& raster() const { return raster_; }
-  bool drawn() const { return drawn_; }
-
- private:
-  Raster raster_;
-  bool drawn_ = false;
-};
-
-class FirstPageStart : public FrontendStart {
- public:
-  bool Open(std::string&) override { return true; }
-  Frontend& frontend() override { return page_; }
-  bool realClock() const override { return false; }
-  const FirstPage& page() const { return page_; }
-
- private:
-  FirstPage page_;
-};
 
 constexpr unsigned char PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -107,13 +79,22 @@ ThumbnailSize FitThumbnail(int size) {
 }
 
 int WriteThumbnail(const std::string& path, int size, HostRun& run, std::string& error) {
-  FirstPageStart start;
+  // At the first key request the page stands complete: it is drawn, and
+  // the run ends there without the closing fade.
+  ScriptDisplay script;
+  Raster raster;
+  bool drawn = false;
+  script.WatchKeyRequests([&](Machine& machine, KeyPath& keys) {
+    raster.Draw(machine, SteadyPhase);
+    drawn = true;
+    keys.EndRun(0);
+  });
   error.clear();
-  int code = RunOnFrontend("quarven", start, run, RunProgram);
-  if (!start.page().drawn()) return code;
+  int code = RunOnDisplay("quarven", {&script}, run, RunProgram);
+  if (!drawn) return code;
   ThumbnailSize fit = FitThumbnail(size);
   std::vector<uint32_t> pixels =
-      AreaScale(start.page().raster().pixels(), PictureWidth, PictureHeight, fit.width, fit.height);
+      AreaScale(raster.pixels(), PictureWidth, PictureHeight, fit.width, fit.height);
   if (!WritePngReplacing(path, pixels.data(), fit.width, fit.height, error)) return -1;
   return 0;
 }
