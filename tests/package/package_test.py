@@ -241,6 +241,13 @@ def dpkg(*args):
         time.sleep(2)
 
 
+def fortified_build():
+    """Whether the build fortified its libc calls (not where unoptimised or
+    sanitized), as the build's cache says."""
+    with open(os.path.join(BIN, "CMakeCache.txt")) as f:
+        return "QUARVEN_FORTIFIED:INTERNAL=ON" in f.read().splitlines()
+
+
 def dpkg_knows(package):
     return subprocess.run(["dpkg-query", "-W", package], capture_output=True).returncode == 0
 
@@ -332,7 +339,11 @@ class PackageTest(unittest.TestCase):
                               text=True, timeout=300)
         lines = done.stdout.splitlines()
         self.assertEqual([line for line in lines if line[:2] in ("E:", "W:")], [])
-        self.assertEqual([line for line in lines if "hardening" in line], [])
+        # An unoptimised build cannot fortify; every other gap counts.
+        allowed = [] if fortified_build() else ["hardening-no-fortify-functions"]
+        gaps = [line for line in lines
+                if "hardening" in line and not any(tag in line for tag in allowed)]
+        self.assertEqual(gaps, [])
         self.assertEqual(done.returncode, 0, done.stderr)
 
 
