@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "platform/host/frontends/web/web_keys.h"
+#include "platform/host/frontends/web/web_text.h"
 #include "platform/system.h"
 
 namespace {
@@ -18,6 +19,8 @@ constexpr double NoTimeout = -1;  // PageWaitEvent: until an event
 // The page's side (page.js): the canvas, the queue of its events, the
 // wait for the next one.
 EM_JS(void, PageDraw, (const uint32_t* rgba), { Module.page.draw(HEAPU8, rgba); });
+// The screen's text for the page's text layer.
+EM_JS(void, PageText, (const char* text), { Module.page.text(UTF8ToString(text)); });
 // The program waits for a key, keys given keys into the run.
 EM_JS(void, PageKeyWait, (int given), { Module.page.keyWait(given); });
 // The next queued event: its key and code (KeyboardEvent.key and .code) and
@@ -82,10 +85,18 @@ bool WebFrontend::Blinks(Machine& machine) {
   return blinks_;
 }
 
+// The text once for each change of the screen, as a key is asked for.
+void WebFrontend::GiveText(Machine& machine) {
+  if (machine.changes() == textChanges_) return;
+  textChanges_ = machine.changes();
+  PageText(ScreenText(machine).c_str());
+}
+
 void WebFrontend::NeedKey(Machine& machine) {
   TakeEvents(machine);
   Clock& clock = machine.clock();
   Present(machine, BlinkPhaseAt(clock.FramesBegun()));
+  GiveText(machine);
   PageKeyWait(keysGiven_);
   // Sleep until an event, or the next change of the cursor's blink phase
   // where the screen shows one.
@@ -103,7 +114,10 @@ void WebFrontend::NeedKey(Machine& machine) {
 
 void WebFrontend::PollKeys(Machine& machine) { TakeEvents(machine); }
 
-void WebFrontend::PresentFinal(Machine& machine) { Present(machine, SteadyPhase); }
+void WebFrontend::PresentFinal(Machine& machine) {
+  Present(machine, SteadyPhase);
+  GiveText(machine);
+}
 
 // Where the page writes a key event's key and code (KeyboardEvent.key and
 // .code, UTF-8, each in KeyNameSize bytes) for WebKeyTaken. The page calls

@@ -29,6 +29,7 @@ class WebFrontend : public Frontend {
   // file ends the run.
   void TakeEvents(Machine& machine);
   bool Blinks(Machine& machine);
+  void GiveText(Machine& machine);
 
   Raster raster_;
   Raster probe_;  // for Blinks
@@ -37,7 +38,8 @@ class WebFrontend : public Frontend {
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
-  int keysGiven_ = 0;  // keys put in the keyboard buffer this run
+  int keysGiven_ = 0;                  // keys put in the keyboard buffer this run
+  uint64_t textChanges_ = UINT64_MAX;  // the screen's changes when its text was given
 };
 
 // The exit code with which a run ends when the page starts another.
