@@ -230,13 +230,13 @@
   view.addEventListener('pointerdown', function (event) {
     if (event.pointerType === 'mouse') return;
     if (!keyboardSeen) showKeys(true);
-    swipe = {id: event.pointerId, anchor: event.clientY, moved: 0};
+    swipe = {id: event.pointerId, from: event.clientY, anchor: event.clientY, moved: 0};
   });
   view.addEventListener('pointermove', function (event) {
     if (!swipe || event.pointerId !== swipe.id) return;
     const row = box.clientHeight / rows;
     let offset = event.clientY - swipe.anchor;
-    swipe.moved = Math.max(swipe.moved, Math.abs(offset));
+    swipe.moved = Math.max(swipe.moved, Math.abs(event.clientY - swipe.from));
     if (!state.running) return;
     for (; offset <= -row; offset += row, swipe.anchor -= row) press('ArrowDown', 'ArrowDown', 0);
     for (; offset >= row; offset -= row, swipe.anchor += row) press('ArrowUp', 'ArrowUp', 0);
