@@ -325,7 +325,10 @@ class WebPageTest(unittest.TestCase):
                  {"tap": "Page Down", "given": 7, "capture": "page"},
                  {"tap": "Esc", "ended": True, "look": "ended"},
                  # A tap on the picture views it again.
-                 {"tapScreen": True, "given": 0, "run": 2, "capture": "again"}]
+                 {"tapScreen": True, "given": 0, "run": 2, "capture": "again",
+                  "layout": "touched"},
+                 # A keyboard seen, the keys make room for the picture.
+                 {"press": "ArrowDown", "given": 1, "run": 2, "layout": "typed"}]
         devices = ["iPhone 13", "Pixel 7", "iPad Mini landscape"]
         reports = parallel(lambda device: self.drive("", steps, device=device), devices)
         for device, report in zip(devices, reports):
@@ -336,6 +339,10 @@ class WebPageTest(unittest.TestCase):
                                       ("again", 0)]:
                     self.assert_canvas_is(folder, name, trace[picture])
                 self.assertIn("Swipe", report["looks"]["ended"]["hint"])
+                touched, typed = report["layouts"]["touched"], report["layouts"]["typed"]
+                self.assertIsNotNone(touched["keys"])
+                self.assertIsNone(typed["keys"])
+                self.assertGreater(typed["view"][3], touched["view"][3])
 
     def test_wheel_notches_as_lines(self):
         with open(SAMPLE, "rb") as f:
