@@ -4,7 +4,6 @@
 
 #include "platform/host/frontends/web/web_keys.h"
 #include "platform/host/frontends/web/web_text.h"
-#include "platform/system.h"
 
 namespace {
 
@@ -34,25 +33,28 @@ EM_JS(int, PageTakeEvent, (char* key, char* code, int size), {
 // Returns after ms (never when negative), or at once when an event comes.
 EM_ASYNC_JS(void, PageWaitEvent, (double ms), { await Module.page.waitEvent(ms); });
 
-WebFrontend::WebFrontend() : rgba_((size_t)PictureWidth * PictureHeight) {}
+WebDisplay::WebDisplay() : rgba_((size_t)PictureWidth * PictureHeight) {}
 
-void WebFrontend::TakeEvents(Machine& machine) {
+void WebDisplay::TakeEvents(KeyPath& keys) {
   char key[KeyNameSize], code[KeyNameSize];
-  for (;;) {
+  while (!keys.ending()) {
     int event = PageTakeEvent(key, code, KeyNameSize);
     if (event == NoEvent) return;
-    if (event == NewRunEvent) SystemExit(ReplacedExitCode);
+    if (event == NewRunEvent) {
+      keys.EndRun(ReplacedExitCode);
+      return;
+    }
     WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);
     if (k.action == WebKeyAction::Key) {
-      if (machine.PushKey(k.code)) ++keysGiven_;
+      keys.Type(k.code);
     } else if (k.action == WebKeyAction::Break) {
-      machine.PressBreak();
+      keys.Break();
     }
   }
 }
 
 // The canvas takes bytes R, G, B, A in memory order.
-void WebFrontend::Present(Machine& machine, BlinkPhase phase) {
+void WebDisplay::Draw(Machine& machine, BlinkPhase phase) {
   if (!raster_.Draw(machine, phase)) return;
   const uint8_t* dots = raster_.dots();
   uint32_t colours[TextColours];
@@ -64,19 +66,19 @@ void WebFrontend::Present(Machine& machine, BlinkPhase phase) {
   PageDraw(rgba_.data());
 }
 
-void WebFrontend::Waiting(Machine& machine) {
-  TakeEvents(machine);
+void WebDisplay::Present(Machine& machine, KeyPath& keys) {
+  TakeEvents(keys);
   uint64_t frame = machine.frame();
   if (frame != presentedFrame_ || machine.changes() != presentedChanges_) {
     presentedFrame_ = frame;
     presentedChanges_ = machine.changes();
-    Present(machine, BlinkPhaseAt(frame));
+    Draw(machine, BlinkPhaseAt(frame));
   }
 }
 
 // Whether the blink phases change the picture: drawn in both, once for
 // each change of the screen.
-bool WebFrontend::Blinks(Machine& machine) {
+bool WebDisplay::Blinks(Machine& machine) {
   if (machine.changes() != blinkCheckedChanges_) {
     blinkCheckedChanges_ = machine.changes();
     probe_.Draw(machine, SteadyPhase);
@@ -86,18 +88,24 @@ bool WebFrontend::Blinks(Machine& machine) {
 }
 
 // The text once for each change of the screen, as a key is asked for.
-void WebFrontend::GiveText(Machine& machine) {
+void WebDisplay::GiveText(Machine& machine) {
   if (machine.changes() == textChanges_) return;
   textChanges_ = machine.changes();
   PageText(ScreenText(machine).c_str());
 }
 
-void WebFrontend::NeedKey(Machine& machine) {
-  TakeEvents(machine);
-  Clock& clock = machine.clock();
-  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
+void WebDisplay::End(Machine& machine, const RunEnding&) {
+  Draw(machine, SteadyPhase);
   GiveText(machine);
-  PageKeyWait(keysGiven_);
+}
+
+void WebDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
+  TakeEvents(keys);
+  if (keys.ending()) return;
+  Clock& clock = machine.clock();
+  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
+  GiveText(machine);
+  PageKeyWait(keys.given());
   // Sleep until an event, or the next change of the cursor's blink phase
   // where the screen shows one.
   double waitMs = NoTimeout;
@@ -108,15 +116,8 @@ void WebFrontend::NeedKey(Machine& machine) {
   }
   PageWaitEvent(waitMs);
   clock.NowNs();
-  TakeEvents(machine);
-  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
-}
-
-void WebFrontend::PollKeys(Machine& machine) { TakeEvents(machine); }
-
-void WebFrontend::PresentFinal(Machine& machine) {
-  Present(machine, SteadyPhase);
-  GiveText(machine);
+  TakeEvents(keys);
+  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
 }
 
 // Where the page writes a key event's key and code (KeyboardEvent.key and
