@@ -209,7 +209,6 @@
     if (keys.hidden === !shown) return;
     keys.hidden = !shown;
     hint.textContent = shown ? TouchHint : KeysHint;
-    place();
   }
   function seeKeyboard() {
     keyboardSeen = true;
@@ -399,7 +398,13 @@
     });
   }
 
-  window.addEventListener('resize', place);
+  // Placed again whenever its area changes: the window, a turn, the keys
+  // shown or hidden, the bar's words wrapping onto more lines.
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () { place(); }).observe(view);
+  } else {
+    window.addEventListener('resize', place);
+  }
   place();
   Promise.all([createQuarven({page: page}), firstFile()]).then(function (both) {
     program = both[0];
