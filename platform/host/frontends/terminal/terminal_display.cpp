@@ -9,13 +9,14 @@
 TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   TerminalAbilities abilities;
   bool inTmux = std::getenv("TMUX") != nullptr, inScreen = std::getenv("STY") != nullptr;
-  // Background erase as the entry says; tmux erases in the current colours
-  // whatever TERM inside it claims. GNU screen, as it is set up by
-  // default, erases in the default colours, unless its own entry says
-  // otherwise (screen.*-bce).
-  const std::string& term = caps.term;
-  bool screenEntry = term.compare(0, 6, "screen") == 0;
-  abilities.backgroundErase = inTmux || (caps.backgroundErase && !(inScreen && !screenEntry));
+  // Background erase as the entry says. tmux erases in the current colours
+  // whatever TERM inside it claims; GNU screen, as it is set up by default,
+  // in the default colours, unless its own entry says otherwise
+  // (screen.*-bce). Where both are around (TMUX and STY set), which is the
+  // inner one is unknown: the safe way, screen's, holds.
+  bool screenEntry = caps.term.compare(0, 6, "screen") == 0;
+  abilities.backgroundErase =
+      inScreen ? caps.backgroundErase && screenEntry : inTmux || caps.backgroundErase;
   // GNU screen drops REP, whatever TERM inside it says.
   abilities.repeat = TerminalCodes(caps).repeats() && !inScreen;
   // tmux repeats ASCII characters only, whatever TERM inside it claims.
