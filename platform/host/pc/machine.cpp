@@ -65,9 +65,9 @@ int Machine::cursorLocation() const {
   return crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow);
 }
 
-int Machine::cursorColumn() const { return cursorLocation() % TextColumns; }
+int Machine::cursorColumn() const { return cursorLocation() % ScreenColumns; }
 
-int Machine::cursorRow() const { return cursorLocation() / TextColumns; }
+int Machine::cursorRow() const { return cursorLocation() / ScreenColumns; }
 
 bool Machine::cursorVisible() const {
   uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;

@@ -34,7 +34,6 @@ class MachineLink {
 };
 
 constexpr int TextCells = TextMemoryCells;
-constexpr int CellsShown = 2000;
 constexpr int FontPlaneSize = 65536;  // bytes of plane 2, the font's
 constexpr int FontSlot = 32;          // bytes a glyph takes in plane 2
 

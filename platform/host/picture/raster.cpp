@@ -63,7 +63,7 @@ void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height,
   const uint8_t* font = machine.fontBlock0();
   int lines = height < PictureHeight - top ? height : PictureHeight - top;
   uint8_t* rowStart = &dots_[top * PictureWidth];
-  for (int column = 0; column < TextColumns; ++column) {
+  for (int column = 0; column < ScreenColumns; ++column) {
     int index = firstCell + column;
     uint16_t cell = index < TextCells ? machine.cell(index) : 0;
     uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
@@ -83,7 +83,7 @@ void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height,
 void Raster::DrawCursor(const Machine& machine, int start, int height) {
   int offset = machine.cursorLocation() - start;
   if (!machine.cursorVisible() || offset < 0) return;
-  int row = offset / TextColumns, column = offset % TextColumns;
+  int row = offset / ScreenColumns, column = offset % ScreenColumns;
   int index = start + offset;
   uint16_t cell = index < TextCells ? machine.cell(index) : 0;
   uint8_t fg = (cell >> 8) & 15, bg = (cell >> 12) & 7;
@@ -107,7 +107,7 @@ bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
   int height = (machine.crtc(CrtcMaxScanLine) & 0x1F) + 1;
   int start = machine.crtc(CrtcStartHigh) << 8 | machine.crtc(CrtcStartLow);
   for (int row = 0, top = 0; top < PictureHeight; ++row, top += height) {
-    DrawRow(machine, start + row * TextColumns, top, height, phase.characters);
+    DrawRow(machine, start + row * ScreenColumns, top, height, phase.characters);
   }
   if (phase.cursor) DrawCursor(machine, start, height);
 

@@ -7,9 +7,8 @@
 
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/cell_dots.h"
+#include "platform/host/picture/picture_size.h"
 
-constexpr int PictureWidth = 720;
-constexpr int PictureHeight = 400;
 constexpr int TextColours = 16;
 
 // Blink phases from the frame counter, at the VGA's rates: blinking

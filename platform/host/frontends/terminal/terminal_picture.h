@@ -4,11 +4,12 @@
 #include <cstdint>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
+#include "platform/pc_numbers.h"
 
 class Machine;
 
-constexpr int PictureColumns = 80;
-constexpr int PictureRows = 25;
+constexpr int PictureColumns = ScreenColumns;
+constexpr int PictureRows = ScreenRows;
 
 struct TerminalCell {
   uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h
