@@ -37,8 +37,6 @@ constexpr int ArtRows = 23;                 // rows 2 to 24, between the caption
 constexpr uint8_t CaptionAttribute = 0x40;  // black on red
 constexpr uint8_t ArtAttribute = 0x07;
 constexpr uint8_t HelpAttribute = 0x70;
-constexpr uint8_t EscKey = 27;
-constexpr uint8_t CtrlCKey = 3;  // a terminal in raw mode gives Ctrl+C as a key
 
 // Pauses in displayed frames (70 a second), so that the display shows what
 // was drawn at the next frame.
@@ -182,7 +180,7 @@ void Hold(int frames) {
 bool NextWanted() {
   uint8_t key = ReadKeyCode();
   if (key == 0) ReadKeyCode();
-  return key != EscKey && key != CtrlCKey;
+  return key != EscapeCode && key != CtrlCCode;  // a raw terminal gives Ctrl+C as a key
 }
 
 void RunDemo() {
