@@ -60,6 +60,8 @@ void ClearStopRequest() {
 
 void PrepareStopRequests() { Pipe(); }
 
+int StopWakeFd() { return Pipe().read; }
+
 bool SleepUntil(uint64_t deadlineNs) {
   for (;;) {
     if (requested) return false;

@@ -15,6 +15,9 @@ void ClearStopRequest();
 // Sleeps until the CLOCK_MONOTONIC time deadlineNs, or until a stop is
 // requested; false when the sleep was cut short by the request.
 bool SleepUntil(uint64_t deadlineNs);
+// What a request makes readable, for a poll that is to wake for it; -1
+// where there is none.
+int StopWakeFd();
 // Makes what a request wakes the sleeps with; once, before any handler
 // that requests a stop is installed (the machine does it).
 void PrepareStopRequests();

@@ -1,7 +1,7 @@
 // The command line of the viewers, quarven and quarven-window:
 //   PROGRAM [OPTIONS] [FILE]
-// with --help, --version, --png OUT and --pixels (where offered) and -- to
-// end the options.
+// with --help, --version, --lf, --png OUT and --pixels (where offered) and
+// -- to end the options. FILE "-" is standard input.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -18,6 +18,7 @@ struct ViewerCommandLine {
   std::string file;     // empty: QUARVEN.NFO of the current folder
   std::string picture;  // the PNG file for --png
   bool pixels = false;
+  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
 };
 
 // Parses argv; false with what is wrong in problem.

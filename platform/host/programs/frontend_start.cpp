@@ -10,13 +10,14 @@ void HeadlessStart::NoKeys::NeedKey(Machine&) {
   std::abort();
 }
 
-int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run,
-                  void (*procedure)()) {
+int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run, void (*procedure)(),
+                  bool (*prepare)(HostRun&)) {
   std::string problem;
   if (!start.Open(problem)) {
     std::fprintf(stderr, "%s: %s\n", programName, problem.c_str());
     return ExitStatus::NowhereToRun;
   }
+  if (prepare && !prepare(run)) return run.exitCode;
   Clock clock(start.realClock());
   Machine machine(clock);
   SetCurrentMachine(&machine);

@@ -41,5 +41,8 @@ class HeadlessStart : public FrontendStart {
 // Runs procedure (RunProgram, or the effects demo) once in a fresh emulated
 // PC on start's front-end and returns its exit code. When the front-end
 // cannot open, says why on standard error after the program's name and
-// returns ExitStatus::NowhereToRun.
-int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run, void (*procedure)());
+// returns ExitStatus::NowhereToRun. A prepare given is called once the
+// front-end is open, before the run; where it returns false the run does
+// not happen, and the exit code is the one it left in run.exitCode.
+int RunOnFrontend(const char* programName, FrontendStart& start, HostRun& run, void (*procedure)(),
+                  bool (*prepare)(HostRun&) = nullptr);
