@@ -2,7 +2,9 @@
 """Files that never end or never open: a FIFO nobody writes, a FIFO written
 slowly, endless devices. As QUARVEN.NFO each is a file that cannot be opened
 (an empty page, Esc ends normally), in the trace and on a terminal; named on
-the command line, each is refused with its reason. Nothing blocks or spins."""
+the command line, a device is refused with its reason, and a FIFO (a stream,
+read once there is a terminal) is not even opened where there is no
+terminal. Nothing blocks or spins."""
 
 import concurrent.futures
 import json
@@ -55,14 +57,16 @@ class SlowWriter:
         os.close(fd)
 
 
-# (what it is, how to make it at a path: returns something to close or None)
+NO_TERMINAL = "there is no terminal to show the viewer on"
+
+# (what it is, the exit status and error named on the command line without
+# a terminal, how to make it at a path: returns something to close or None)
 HOSTILE = [
-    ("a FIFO nobody writes", "a FIFO (named pipe), not a regular file",
-     lambda path: os.mkfifo(path)),
-    ("a FIFO written slowly", "a FIFO (named pipe), not a regular file",
+    ("a FIFO nobody writes", 1, NO_TERMINAL, lambda path: os.mkfifo(path)),
+    ("a FIFO written slowly", 1, NO_TERMINAL,
      lambda path: (os.mkfifo(path), SlowWriter(path))[1]),
-    ("/dev/zero", "a device, not a regular file", lambda path: os.symlink("/dev/zero", path)),
-    ("/dev/urandom", "a device, not a regular file",
+    ("/dev/zero", 2, "a device, not a regular file", lambda path: os.symlink("/dev/zero", path)),
+    ("/dev/urandom", 2, "a device, not a regular file",
      lambda path: os.symlink("/dev/urandom", path)),
 ]
 
@@ -112,12 +116,12 @@ class HostileFiles(unittest.TestCase):
     def test_each_is_a_file_that_cannot_be_opened(self):
         runs = []
         with concurrent.futures.ThreadPoolExecutor(3 * len(HOSTILE)) as pool:
-            for what, reason, make in HOSTILE:
-                runs.append((what, reason,
+            for what, named_status, reason, make in HOSTILE:
+                runs.append((what, named_status, reason,
                              pool.submit(in_trace, self.make(what, make)),
                              pool.submit(on_terminal, self.make(what, make)),
                              pool.submit(named, self.make(what, make))))
-        for what, reason, trace, terminal, by_name in runs:
+        for what, named_status, reason, trace, terminal, by_name in runs:
             with self.subTest(file=what, front_end="trace"):
                 status, objects = trace.result()
                 self.assertEqual(status, 0)
@@ -132,7 +136,7 @@ class HostileFiles(unittest.TestCase):
                 self.assertNotIn(b"LINE FROM THE WRITER", output)
             with self.subTest(file=what, front_end="named on the command line"):
                 status, error = by_name.result()
-                self.assertEqual(status, 2)
+                self.assertEqual(status, named_status)
                 self.assertIn(reason, error)
 
 
