@@ -34,4 +34,9 @@ class TerminalStart : public FrontendStart {
   std::unique_ptr<SixelDisplay> pictures_;
   std::string noPictures_;  // why the text display stands in
   bool reportOnTerminal_ = false;
+  // What enters and leaves the screen of the run: the alternate screen
+  // where terminfo has one, and alternate scrolling (the wheel as Up and
+  // Down) in it.
+  std::string enterScreen_, leaveScreen_;
+  bool alternateScreen_ = false;
 };

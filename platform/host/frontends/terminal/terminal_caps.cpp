@@ -37,6 +37,8 @@ TerminalCaps ReadTerminalCaps(const char* term, int fd) {
   caps.exitAlternate = StringCap("rmacs");
   caps.enableAlternate = StringCap("enacs");
   caps.repeat = StringCap("rep");
+  caps.enterScreen = StringCap("smcup");
+  caps.exitScreen = StringCap("rmcup");
   // Everything needed is copied: the entry is let go at once.
   TERMINAL* loaded = set_curterm(outer);
   del_curterm(loaded);

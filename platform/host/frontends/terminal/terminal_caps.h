@@ -11,6 +11,9 @@ struct TerminalCaps {
   std::string acsc;               // pairs: a VT100 line-drawing character, the terminal's own
   std::string enterAlternate, exitAlternate, enableAlternate;  // smacs, rmacs, enacs
   std::string repeat;  // rep, unexpanded; empty when the terminal has none
+  // smcup, rmcup: the alternate screen, which keeps the shell's screen for
+  // its return; empty where the terminal has none.
+  std::string enterScreen, exitScreen;
 };
 
 // The entry of term (nullptr: $TERM); fd is the terminal, for terminfo's

@@ -50,12 +50,12 @@ void TerminalDisplay::CheckSize() {
     columns = PictureColumns;
     rows = PictureRows;
   }
-  fits_ = columns >= PictureColumns && rows >= PictureRows;
+  fits_ = columns >= PictureColumns && rows >= FewestTerminalRows;
   presenter_.Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
     std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
-                          "Make the terminal at least 80x25 to see the viewer (it is now " +
+                          "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
   }
@@ -66,6 +66,9 @@ void TerminalDisplay::Present(Machine& machine, bool evenIfUnchanged) {
   if (closed_ || !fits_) return;
   if (presented_ && !evenIfUnchanged && machine.changes() == presentedChanges_) return;
   ComposePicture(machine, presenter_.depth(), picture_);
+  if (presenter_.shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
+    unshownRowInked_ = true;
+  }
   out_.clear();
   presenter_.Present(picture_, out_);
   Send(out_);

@@ -33,6 +33,8 @@ class TerminalDisplay : public Frontend {
   // with the cursor where the emulated one stands and, after it, report.
   // The terminal then gets its mode back.
   void Finish(Machine& machine, int exitCode, const std::string& report);
+  // Row 25 held something during the run that a terminal of 24 rows did not show.
+  bool unshownRowInked() const { return unshownRowInked_; }
 
  private:
   void Present(Machine& machine, bool evenIfUnchanged);
@@ -50,4 +52,5 @@ class TerminalDisplay : public Frontend {
   bool closed_ = false;
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
+  bool unshownRowInked_ = false;
 };

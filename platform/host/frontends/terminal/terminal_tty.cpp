@@ -23,6 +23,8 @@ termios raw;
 int wakeRead = -1, wakeWrite = -1;
 void (*breakAction)() = nullptr;
 const char* volatile emergencyExtra = nullptr;
+const char* volatile screenEnter = nullptr;
+const char* volatile screenLeave = nullptr;
 volatile sig_atomic_t breakSignals = 0;
 volatile sig_atomic_t resized = 0;
 
@@ -72,7 +74,12 @@ void EmergencyRestore() {
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
   WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
   if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
+  if (screenLeave) WriteWithin(ttyFd, screenLeave, std::strlen(screenLeave));
   tcsetattr(ttyFd, TCSANOW, &found);
+}
+
+void EnterScreen() {
+  if (screenEnter) WriteWithin(ttyFd, screenEnter, std::strlen(screenEnter));
 }
 
 void Install(int signal, void (*handler)(int), int flags) {
@@ -118,6 +125,7 @@ void OnResize(int) {
 void OnContinue(int) {
   int saved = errno;
   tcsetattr(ttyFd, TCSANOW, &raw);
+  EnterScreen();
   errno = saved;
   resized = 1;
   Wake();
@@ -135,6 +143,7 @@ void OnStop(int) {
   sigprocmask(SIG_BLOCK, &set, nullptr);
   Install(SIGTSTP, OnStop, 0);
   tcsetattr(ttyFd, TCSANOW, &raw);
+  EnterScreen();
   resized = 1;
   Wake();
   errno = saved;
@@ -187,6 +196,7 @@ void TerminalTty::Start(void (*onBreak)()) {
   for (const Caught& c : OtherSignals) Install(c.signal, c.handler, 0);
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
+  if (screenEnter) Write(screenEnter);
 }
 
 void TerminalTty::Restore() {
@@ -195,9 +205,15 @@ void TerminalTty::Restore() {
   for (int s : FatalSignals) Install(s, SIG_DFL, 0);
   for (int s : BreakSignals) Install(s, SIG_DFL, 0);
   for (const Caught& c : OtherSignals) Install(c.signal, SIG_DFL, 0);
+  if (screenLeave) {
+    SetBlocking(false);
+    WriteWithin(fd_, screenLeave, std::strlen(screenLeave));
+  }
   tcsetattr(fd_, TCSANOW, &found);
   breakAction = nullptr;
   emergencyExtra = nullptr;
+  screenEnter = nullptr;
+  screenLeave = nullptr;
 }
 
 void TerminalTty::SetBlocking(bool blocking) {
@@ -273,6 +289,11 @@ bool TerminalTty::Size(int& columns, int& rows) const {
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
 
+void TerminalTty::UseScreen(const char* enter, const char* leave) {
+  screenEnter = enter;
+  screenLeave = leave;
+}
+
 bool TerminalTty::PixelSize(int& width, int& height) const {
   winsize size;
   if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) {
@@ -290,9 +311,9 @@ bool TerminalTty::TakeResize() {
 }
 
 bool TerminalTty::IsSameTerminal(int fd) const {
-  struct stat a, b;
-  if (!isatty(fd) || fstat(fd, &a) != 0 || fstat(fd_, &b) != 0) return false;
-  return a.st_rdev == b.st_rdev;
+  // /dev/tty is a device of its own, whatever terminal it leads to; a
+  // terminal that is the controlling one has our session.
+  return fd_ >= 0 && isatty(fd) && tcgetsid(fd) == getsid(0);
 }
 
 void AppendPlainText(const std::string& text, std::string& out) {

@@ -53,6 +53,11 @@ class TerminalTty {
   // A mode of the display's own that a signal or crash is to put back too,
   // written after EmergencyReset; bytes must outlive the run.
   void AlsoResetInEmergency(const char* bytes);
+  // The screen the run is shown on, set before Start: enter goes out once
+  // raw mode is on (and again when continued after a stop), leave when the
+  // terminal is handed back, in an emergency too, last. Both must outlive
+  // the run.
+  void UseScreen(const char* enter, const char* leave);
 
  private:
   void SetBlocking(bool blocking);
