@@ -48,8 +48,6 @@ CASES = [
     (["--png="], 2, refused("quarven", USAGE, "--png needs the name of the PNG file to write"), ""),
     (["missing.nfo"], 2, "quarven: cannot read missing.nfo: no such file\n", ""),
     (["folder"], 2, "quarven: cannot read folder: a folder, not a file\n", ""),
-    # A FIFO is read as standard input is, once there is a terminal to show it on.
-    (["fifo"], 1, NO_TERMINAL + "\n", ""),
     (["-"], 2, "quarven: cannot read standard input: a device, not a regular file\n", ""),
     (["a.nfo/x"], 2, "quarven: cannot read a.nfo/x: a part of its path is not a folder\n", ""),
     (["n" * 256], 2, "quarven: cannot read %s: the name is longer than 255 bytes\n" % ("n" * 256),

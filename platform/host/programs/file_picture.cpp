@@ -5,15 +5,16 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/hardware.h"
+#include "platform/host/frontends/script/script_display.h"
 #include "platform/host/pc/machine.h"
-#include "platform/host/pc/stop_request.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/text_lines_png.h"
-#include "platform/host/programs/frontend_start.h"
 #include "platform/host/programs/picture_target.h"
+#include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/replacing_file.h"
-#include "platform/host/run/stop_signals.h"
 #include "platform/host/run/stream_input.h"
+#include "platform/host/stop/stop_request.h"
+#include "platform/host/stop/stop_signals.h"
 #include "platform/run_time.h"
 #include "platform/text_file.h"
 #include "platform/video_bios.h"
@@ -81,7 +82,7 @@ void LoadAndDraw() {
 
 int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::string& error) {
   // Caught before the temporary file is made, so that a signal always
-  // finds it to remove.
+  // finds it to remove (the run, on the virtual clock, catches none).
   CatchStopSignals();
   error.clear();
   const bool toStandardOutput = out == StandardStreamName;
@@ -92,8 +93,9 @@ int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::st
   picture = &png;
   pictureFile = toStandardOutput ? stdout : target.file();
   pictureError = &error;
-  HeadlessStart headless;
-  int code = RunOnFrontend("quarven", headless, run, LoadAndDraw);
+  // No keys: the loader asks for none.
+  ScriptDisplay headless;
+  int code = RunOnDisplay("quarven", {&headless}, run, LoadAndDraw);
   picture = nullptr;
   // Whatever the run got to, a stop leaves no picture (the target's
   // destructor removes the temporary file).

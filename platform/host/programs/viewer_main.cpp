@@ -10,10 +10,11 @@
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
+#include "platform/host/programs/run_on_display.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
-#include "platform/host/run/stop_signals.h"
 #include "platform/host/run/stream_input.h"
+#include "platform/host/stop/stop_signals.h"
 #include "viewer/program_run.h"
 
 namespace {
@@ -69,32 +70,28 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, Vi
   return code;
 }
 
-// The stream the run is to show, read once the front-end is open and before
-// the terminal is touched; a signal ends the wait as a break.
-int streamToRead = -1;
-
-bool ReadStreamFirst(HostRun& run) {
-  CatchStopSignals();
-  if (ReadStream(streamToRead, run) != StreamRead::Stopped) return true;
-  WriteReport(run, BreakExitCode, stdout);
-  run.exitCode = BreakExitCode;
-  return false;
-}
-
-int View(const ViewerProgram& program, FrontendStart& start, const ViewerCommandLine& line,
-         ViewerInput& input) {
+int View(const ViewerProgram& program, const DisplayChoice& displays,
+         const ViewerCommandLine& line, ViewerInput& input) {
   HostRun run = RunFor(line);
-  if (line.pixels) start.ShowPixels(program.name);
-  streamToRead = input.streamFd;
-  int code = RunOnFrontend(program.name, start, run, RunProgram,
-                           input.streamFd >= 0 ? ReadStreamFirst : nullptr);
+  if (input.streamFd >= 0) {
+    // Before the terminal is touched, so that Ctrl+C there is still a
+    // signal, which ends the wait as a break.
+    CatchStopSignals();
+    bool stopped = ReadStream(input.streamFd, run) == StreamRead::Stopped;
+    ReleaseSignals();
+    if (stopped) {
+      WriteReport(run, BreakExitCode, stdout);
+      return BreakExitCode;
+    }
+  }
+  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
   PrintRunNotes(program.name, input.shownName, input.named, run);
   return code;
 }
 
 }  // namespace
 
-int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char** argv) {
+int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv) {
   ViewerCommandLine line;
   std::string problem;
   if (!ParseViewerCommandLine(program, argc, argv, line, problem)) {
@@ -115,8 +112,9 @@ int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char
   }
   ViewerInput input;
   if (!ChooseViewerInput(program, line, input, problem)) return Refuse(program, problem);
-  int code = line.action == ViewerCommandLine::Action::Picture ? WritePicture(program, line, input)
-                                                               : View(program, start, line, input);
+  int code = line.action == ViewerCommandLine::Action::Picture
+                 ? WritePicture(program, line, input)
+                 : View(program, displays, line, input);
   CloseViewerInput(input);
   return code;
 }

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/host/pc/stop_request.h"
+#include "platform/host/stop/stop_request.h"
 
 namespace {
 
@@ -32,14 +32,18 @@ StreamRead ReadStream(int fd, HostRun& run) {
       run.memoryCut = true;
       return StreamRead::Cut;
     }
-    pollfd fds[2] = {{fd, POLLIN, 0}, {StopWakeFd(), POLLIN, 0}};
+    pollfd fds[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
     int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
       run.memoryReadError = DosErrorFromErrno(errno);
       return StreamRead::Whole;
     }
-    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) continue;  // taken at the loop's top
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+      // A stop is taken at the loop's top; a wake for anything else is let go.
+      if (!StopRequested()) DrainWakes();
+      continue;
+    }
     if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
     size_t before = bytes.size();
     size_t room = MaxStreamBytes - before < ChunkBytes ? MaxStreamBytes - before : ChunkBytes;
