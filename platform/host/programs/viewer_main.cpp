@@ -11,6 +11,7 @@
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/stream_input.h"
@@ -89,6 +90,25 @@ int View(const ViewerProgram& program, const DisplayChoice& displays,
   return code;
 }
 
+// The first page for a file manager; the notes of a run would reach no one.
+int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) {
+  if (SameFile(line.thumbnail, line.file)) {
+    return Refuse(program, PrintableName(line.thumbnail) +
+                               " is the file to draw; name another file for the picture");
+  }
+  HostRun run;
+  run.fileArgument = line.file;
+  std::string error;
+  int code = WriteThumbnail(line.thumbnail, line.thumbnailSize, run, error);
+  if (code < 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
+                 PrintableName(line.thumbnail).c_str(), error.c_str());
+    return ExitStatus::CannotWrite;
+  }
+  WriteReport(run, code, stdout);
+  return code;
+}
+
 }  // namespace
 
 int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv) {
@@ -109,6 +129,10 @@ int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int a
       return 0;
     default:
       break;
+  }
+  if (line.action == ViewerCommandLine::Action::Thumbnail) {
+    if (!FileReadable(line.file, problem)) return Refuse(program, problem);
+    return WriteFirstPage(program, line);
   }
   ViewerInput input;
   if (!ChooseViewerInput(program, line, input, problem)) return Refuse(program, problem);
