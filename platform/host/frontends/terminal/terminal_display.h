@@ -15,8 +15,7 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 // The emulated screen as text cells on the controlling terminal.
 class TerminalDisplay : public TtyDisplay {
  public:
-  explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
-  const char* name() const override { return "text"; }
+  explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty, "text") {}
 
  private:
   bool Start(std::string& problem) override;
