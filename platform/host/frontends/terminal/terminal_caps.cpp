@@ -84,6 +84,8 @@ TerminalCaps ReadTerminalCaps(const char* term, int fd) {
   s.ech = SequenceCap("ech");
   s.setaf = SequenceCap("setaf");
   s.setab = SequenceCap("setab");
+  caps.enterScreen = SequenceCap("smcup");
+  caps.exitScreen = SequenceCap("rmcup");
   // Everything needed is copied: the entry is let go at once.
   TERMINAL* loaded = set_curterm(outer);
   del_curterm(loaded);

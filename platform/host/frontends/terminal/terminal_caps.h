@@ -19,6 +19,9 @@ struct TerminalCaps {
   // The sequences the text display moves, scrolls, erases and colours
   // with, unexpanded, without their padding ($<...>, which only tputs
   // reads); empty where the entry has none.
+  // smcup, rmcup: the alternate screen, which keeps the shell's screen for
+  // its return; empty where the terminal has none.
+  std::string enterScreen, exitScreen;
   struct Sequences {
     std::string cup, cuf, cub, cuu, cud, hpa, csr, ri, il, dl, il1, dl1, el, ech, setaf, setab;
   } sequences;

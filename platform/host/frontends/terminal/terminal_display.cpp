@@ -42,12 +42,12 @@ void TerminalDisplay::CheckSize() {
     columns = PictureColumns;
     rows = PictureRows;
   }
-  fits_ = columns >= PictureColumns && rows >= PictureRows;
+  fits_ = columns >= PictureColumns && rows >= FewestTerminalRows;
   presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
     std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
-                          "Make the terminal at least 80x25 to see the viewer (it is now " +
+                          "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
   }
@@ -58,6 +58,9 @@ void TerminalDisplay::Present(Machine& machine) {
   if (closed() || !fits_) return;
   if (presented_ && machine.changes() == presentedChanges_) return;
   ComposePicture(machine, presenter_->depth(), picture_);
+  if (presenter_->shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
+    unshownRowInked_ = true;
+  }
   out_.clear();
   presenter_->Present(picture_, out_);
   Send(out_);
@@ -75,4 +78,10 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   } else {
     out = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
   }
+}
+
+std::string TerminalDisplay::NoteAfterRun() const {
+  if (!unshownRowInked_) return "";
+  return "row 25 of the screen held text that this terminal of 24 rows did not show; a "
+         "terminal of 25 rows shows it";
 }

@@ -16,6 +16,9 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 class TerminalDisplay : public TtyDisplay {
  public:
   explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty, "text") {}
+  // Where row 25 held something during the run that a terminal of 24 rows
+  // did not show.
+  std::string NoteAfterRun() const override;
 
  private:
   bool Start(std::string& problem) override;
@@ -32,4 +35,5 @@ class TerminalDisplay : public TtyDisplay {
   bool sizeKnown_ = false, fits_ = true;
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
+  bool unshownRowInked_ = false;
 };

@@ -37,3 +37,10 @@ void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& 
     }
   }
 }
+
+bool RowHasInk(const TerminalPicture& picture, int row) {
+  for (const TerminalCell& cell : picture.cells[row]) {
+    if (!cell.blank() || cell.bg != picture.border) return true;
+  }
+  return false;
+}

@@ -11,6 +11,9 @@ class Machine;
 
 constexpr int PictureColumns = ScreenColumns;
 constexpr int PictureRows = ScreenRows;
+// The fewest rows a terminal may have: the usual 24 show rows 1 to 24, as
+// the viewer never draws on row 25 but where a line carries over onto it.
+constexpr int FewestTerminalRows = 24;
 
 struct TerminalCell {
   uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h
@@ -33,6 +36,9 @@ struct TerminalPicture {
 inline int TextRowShown(int terminalRow, uint8_t maxScanLine) {
   return (CellHeight * terminalRow + CellHeight / 2) / CellHeightOf(maxScanLine);
 }
+
+// Whether picture row holds anything but blanks in the border's colour.
+bool RowHasInk(const TerminalPicture& picture, int row);
 
 // One cell as it looks: the picture of the code in the attribute's colours
 // through the attribute palette and the DAC. The blink bit shows nothing.

@@ -53,8 +53,9 @@ TerminalPresenter::TerminalPresenter(ColourDepth depth, TerminalAbilities abilit
 
 void TerminalPresenter::Resize(int columns, int rows) {
   columns_ = columns > PictureColumns ? columns : PictureColumns;
-  rows_ = rows > PictureRows ? rows : PictureRows;
-  top_ = (rows_ - PictureRows) / 2;
+  rows_ = rows > FewestTerminalRows ? rows : FewestTerminalRows;
+  shownRows_ = rows_ < PictureRows ? rows_ : PictureRows;
+  top_ = (rows_ - shownRows_) / 2;
   left_ = (columns_ - PictureColumns) / 2;
   shadow_.assign((size_t)columns_ * rows_, TerminalCell{});
   frame_.assign((size_t)columns_ * rows_, TerminalCell{});
@@ -101,7 +102,7 @@ void TerminalPresenter::Compose(const TerminalPicture& picture) {
     int p = r - top_;
     for (int c = 0; c < columns_; ++c) {
       int q = c - left_;
-      bool inside = p >= 0 && p < PictureRows && q >= 0 && q < PictureColumns;
+      bool inside = p >= 0 && p < shownRows_ && q >= 0 && q < PictureColumns;
       row[c] = inside ? picture.cells[p][q] : blank;
     }
     frameHashes_[r] = RowHash(row, columns_);
@@ -116,7 +117,7 @@ void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out
   if (scroll.shift != 0) ApplyScroll(scroll, out);
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
   shadowHashes_ = frameHashes_;  // the terminal shows the frame now
-  if (picture.cursorShown) {
+  if (picture.cursorShown && picture.cursorRow < shownRows_) {
     MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
     if (cursorVisible_ != 1) out += "\x1b[?25h";
     cursorVisible_ = 1;
@@ -136,6 +137,7 @@ void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& ou
     cursorKnown_ = true;  // setting the region homes the cursor
     row_ = column_ = 0;
   }
+  if (cursorRow >= shownRows_) cursorRow = shownRows_ - 1;
   MoveTo(top_ + cursorRow, left_ + cursorColumn, out);
   out += "\x1b[?25h";
   cursorVisible_ = 1;
