@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-constexpr int LinesPictureWidth = 720;
-constexpr int LineDotRows = 16;  // dot rows of one line: the glyphs' height
-constexpr int LineCells = 80;
+#include "platform/host/picture/picture_size.h"
+
+constexpr int LinesPictureWidth = PictureWidth;
+constexpr int LineDotRows = CellHeight;  // dot rows of one line: the glyphs' height
+constexpr int LineCells = ScreenColumns;
 
 class TextLinesPng {
  public:

@@ -52,8 +52,8 @@ void DrawLoadedLines() {
   // A picture holds at least one row: a file without lines gives one blank one.
   int rows = TotalLines > 0 ? TotalLines : 1;
   if (!picture->Begin(pictureFile, rows, FontTable.bytes,
-                      DacColour(machine, AttributePalette[(PageAttribute >> 4) & 7]),
-                      DacColour(machine, AttributePalette[PageAttribute & 15]), *pictureError)) {
+                      TextColourRgb(machine, BackgroundOf(PageAttribute)),
+                      TextColourRgb(machine, ForegroundOf(PageAttribute)), *pictureError)) {
     return;
   }
   TextAttribute = PageAttribute;

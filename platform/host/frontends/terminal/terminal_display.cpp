@@ -8,19 +8,25 @@
 
 TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   TerminalAbilities abilities;
-  // GNU screen, as it is set up by default, erases in the default colours.
-  const std::string& term = caps.term;
-  abilities.backgroundErase = !(term.compare(0, 6, "screen") == 0 && !std::getenv("TMUX"));
-  // rep in the form the presenter sends: the character, then CSI n b.
-  abilities.repeat = RepeatSequence(caps, 'x', 5) == "x\x1b[4b";
+  bool inTmux = std::getenv("TMUX") != nullptr, inScreen = std::getenv("STY") != nullptr;
+  // Background erase as the entry says. tmux erases in the current colours
+  // whatever TERM inside it claims; GNU screen, as it is set up by default,
+  // in the default colours, unless its own entry says otherwise
+  // (screen.*-bce). Where both are around (TMUX and STY set), which is the
+  // inner one is unknown: the safe way, screen's, holds.
+  bool screenEntry = caps.term.compare(0, 6, "screen") == 0;
+  abilities.backgroundErase =
+      inScreen ? caps.backgroundErase && screenEntry : inTmux || caps.backgroundErase;
+  // GNU screen drops REP, whatever TERM inside it says.
+  abilities.repeat = TerminalCodes(caps).repeats() && !inScreen;
   // tmux repeats ASCII characters only, whatever TERM inside it claims.
-  abilities.repeatOnlyAscii = std::getenv("TMUX") != nullptr;
+  abilities.repeatOnlyAscii = inTmux;
   return abilities;
 }
 
 bool TerminalDisplay::Start(std::string&) {
-  presenter_ = std::make_unique<TerminalPresenter>(ColourDepthFromEnvironment(),
-                                                   TerminalAbilitiesFor(caps()));
+  presenter_ = std::make_unique<TerminalPresenter>(
+      ColourDepthFromEnvironment(), TerminalAbilitiesFor(caps()), TerminalCodes(caps()));
   glyphs_ = GlyphEncoding::ForLocale(caps());
   presenter_->UseGlyphs(glyphs_);
   return true;

@@ -12,6 +12,7 @@
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
+#include "platform/host/frontends/terminal/terminal_codes.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
 
 struct TerminalAbilities {
@@ -25,7 +26,9 @@ struct TerminalAbilities {
 
 class TerminalPresenter {
  public:
-  TerminalPresenter(ColourDepth depth, TerminalAbilities abilities);
+  // codes: the sequences for moving, scrolling, erasing and colours.
+  TerminalPresenter(ColourDepth depth, TerminalAbilities abilities,
+                    TerminalCodes codes = TerminalCodes());
 
   ColourDepth depth() const { return depth_; }
   const TerminalAbilities& abilities() const { return abilities_; }
@@ -87,8 +90,8 @@ class TerminalPresenter {
   bool VerticalMoveStays(int from, int to) const;
   bool LineFeedMoves(int from) const;
   void SetPen(const TerminalCell& cell, std::string& out);
-  void AppendColour(bool background, uint32_t colour, std::string& out) const;
   bool Writable(const TerminalCell& cell) const;
+  const TerminalCodes& codes() const { return codes_; }
   TerminalCell* ShadowRow(int row) { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* ShadowRow(int row) const { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* FrameRow(int row) const { return &frame_[(size_t)row * columns_]; }
@@ -96,6 +99,7 @@ class TerminalPresenter {
 
   ColourDepth depth_;
   TerminalAbilities abilities_;
+  TerminalCodes codes_;
   const GlyphEncoding* glyphs_ = &GlyphEncoding::Utf8();
   int columns_ = PictureColumns, rows_ = PictureRows, shownRows_ = PictureRows;
   int top_ = 0, left_ = 0;
