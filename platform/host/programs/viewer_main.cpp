@@ -71,8 +71,8 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, Vi
   return code;
 }
 
-int View(const ViewerProgram& program, const DisplayChoice& displays,
-         const ViewerCommandLine& line, ViewerInput& input) {
+int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
+         ViewerInput& input) {
   HostRun run = RunFor(line);
   if (input.streamFd >= 0) {
     // Before the terminal is touched, so that Ctrl+C there is still a
