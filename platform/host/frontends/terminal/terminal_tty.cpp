@@ -193,6 +193,11 @@ bool TerminalTty::Size(int& columns, int& rows) const {
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
 
+std::string TerminalTty::TakeScreenLeave() {
+  screenLeave = nullptr;
+  return leaveScreen_;
+}
+
 void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
   enterScreen_ = enter;
   leaveScreen_ = leave;
