@@ -1,7 +1,6 @@
 #include "platform/host/frontends/terminal/terminal_display.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_screen.h"
