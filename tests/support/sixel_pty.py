@@ -31,11 +31,17 @@ def tools_missing():
 class Answers:
     """What the terminal says of itself; None leaves a question unanswered."""
 
-    def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None):
+    def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None,
+                 replies=None, bytewise=False):
         self.cell, self.sixel, self.display_mode = cell, sixel, display_mode
         self.registers, self.window = registers, window
+        self.overrides = replies or {}  # question: the reply to give instead
+        self.bytewise = bytewise  # each reply a byte at a time, each in a read of its own
 
     def replies(self, columns, rows):
+        return [(q, self.overrides.get(q, a)) for q, a in self._replies(columns, rows)]
+
+    def _replies(self, columns, rows):
         cell_w, cell_h = self.cell if self.cell else (0, 0)
         window = self.window or (columns * cell_w, rows * cell_h)
         return [
@@ -52,19 +58,24 @@ class SixelPty:
     """program (a list) in a pseudo-terminal of columns x rows cells."""
 
     def __init__(self, program, folder, columns=80, rows=25, answers=None, bytes_per_second=None,
-                 env=None):
+                 env=None, pixel_size=None, before_start=None):
         self.columns, self.rows = columns, rows
         self.answers = answers or Answers()
         self.rate = bytes_per_second
         self.chunks = []  # (monotonic time, bytes)
         self.data = bytearray()  # all of them
         self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
         self.master, slave = os.openpty()
+        self.slave_name = os.ttyname(slave)
         # The modes the program finds, taken before it can change them.
         self.modes_before = termios.tcgetattr(self.master)
         cell_w, cell_h = self.answers.cell or (0, 0)
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ,
-                    struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
+        width, height = pixel_size or (columns * cell_w, rows * cell_h)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, width, height))
+        if before_start:
+            before_start(self)  # with the terminal as the program will find it
         self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             program, cwd=folder, stdin=slave, stdout=slave, stderr=self.stderr,
@@ -80,6 +91,7 @@ class SixelPty:
         budget_start = time.monotonic()
         taken = 0
         while True:
+            self.reading.wait()
             size = 65536
             if self.rate:
                 allowed = int((time.monotonic() - budget_start) * self.rate) - taken
@@ -107,8 +119,20 @@ class SixelPty:
                     break
                 at, question, answer = min(found)
                 scanned = at + len(question)
-                if answer:
+                if answer and self.answers.bytewise:
+                    for i in range(len(answer)):
+                        os.write(self.master, answer[i:i + 1])
+                        time.sleep(0.002)
+                elif answer:
                     os.write(self.master, answer)
+
+    def hold(self):
+        """Reads nothing more until release: the terminal takes nothing more
+        once its buffer is full, as a stopped one does."""
+        self.reading.clear()
+
+    def release(self):
+        self.reading.set()
 
     def output(self):
         with self.lock:

@@ -60,6 +60,15 @@ bool WriteWithin(int fd, const char* bytes, size_t count) {
   return true;
 }
 
+// Writes as WriteWithin does; where the terminal takes nothing more, drops
+// what it has not read yet (the rest of a picture, say) and tries once
+// more, so that the bytes (a reset) still reach it. Async-signal-safe.
+bool WriteOverUnread(int fd, const char* bytes, size_t count) {
+  if (WriteWithin(fd, bytes, count)) return true;
+  tcflush(fd, TCOFLUSH);
+  return WriteWithin(fd, bytes, count);
+}
+
 void Wake() {
   int saved = errno;
   char byte = 1;
@@ -70,8 +79,8 @@ void Wake() {
 void EmergencyRestore() {
   int flags = fcntl(ttyFd, F_GETFL);
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
-  WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
-  if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
+  WriteOverUnread(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
+  if (emergencyExtra) WriteOverUnread(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
   tcsetattr(ttyFd, TCSANOW, &found);
 }
 
@@ -236,6 +245,12 @@ bool TerminalTty::Write(const std::string& bytes) {
     count -= (size_t)n;
   }
   return true;
+}
+
+bool TerminalTty::WriteEnding(const std::string& bytes, const std::string& reset) {
+  if (Write(bytes)) return true;
+  SetBlocking(false);
+  return WriteOverUnread(fd_, reset.data(), reset.size());
 }
 
 TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orWritable) {

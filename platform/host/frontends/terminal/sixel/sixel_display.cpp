@@ -60,26 +60,32 @@ void SixelDisplay::SendNow(const std::string& bytes) {
 bool SixelDisplay::SizeInPixels(int& width, int& height) {
   int columns = 0, rows = 0;
   bool cells = tty_.Size(columns, rows);
+  int64_t w = 0, h = 0;
   if (cells && terminal_.cellWidth > 0 && terminal_.cellHeight > 0) {
-    width = columns * terminal_.cellWidth;
-    height = rows * terminal_.cellHeight;
+    w = (int64_t)columns * terminal_.cellWidth;
+    h = (int64_t)rows * terminal_.cellHeight;
   } else if (terminal_.windowWidth > 0 && terminal_.windowHeight > 0) {
-    width = terminal_.windowWidth;
-    height = terminal_.windowHeight;
-  } else if (!tty_.PixelSize(width, height)) {
+    w = terminal_.windowWidth;
+    h = terminal_.windowHeight;
+  } else if (tty_.PixelSize(width, height)) {
+    w = width;
+    h = height;
+  } else {
     return false;
   }
-  // Beyond its largest image the terminal shows nothing of ours.
-  if (terminal_.largestWidth > 0 && terminal_.largestWidth < width) width = terminal_.largestWidth;
-  if (terminal_.largestHeight > 0 && terminal_.largestHeight < height) {
-    height = terminal_.largestHeight;
-  }
+  // Beyond its largest image the terminal shows nothing of ours, and no
+  // screen is larger than the bound on any answer.
+  int64_t mostWidth = terminal_.largestWidth > 0 ? terminal_.largestWidth : LargestWindowSide;
+  int64_t mostHeight = terminal_.largestHeight > 0 ? terminal_.largestHeight : LargestWindowSide;
+  width = (int)(w < mostWidth ? w : mostWidth);
+  height = (int)(h < mostHeight ? h : mostHeight);
   return true;
 }
 
 // The cut: the image in flight ends at its next row, so that the terminal
 // leaves sixel data at once; what it shows is then unknown.
-void SixelDisplay::EndImageEarly() {
+std::string SixelDisplay::CutImage() {
+  std::string rest;
   if (written_ < out_.size()) {
     size_t end = out_.size();
     if (written_ <= imageStart_) {
@@ -88,14 +94,16 @@ void SixelDisplay::EndImageEarly() {
       size_t row = out_.find('-', written_);
       end = row != std::string::npos && row < imageEnd_ ? row + 1 : imageEnd_;
     }
-    std::string rest = out_.substr(written_, end - written_);
+    rest = out_.substr(written_, end - written_);
     if (written_ > imageStart_ && written_ < imageEnd_ && end < imageEnd_) rest += ImageEnd;
-    SendNow(rest);
     shownValid_ = false;
   }
   out_.clear();
   written_ = imageStart_ = imageEnd_ = 0;
+  return rest;
 }
+
+void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
 
 // Keys to the machine; answers that come late (after a resize's wait) are
 // taken as answers, and new cell sizes lay the picture out again.
@@ -134,10 +142,9 @@ void SixelDisplay::CheckSize(Machine& machine) {
 }
 
 // The newest picture into out_, only what differs from what the terminal
-// will show; false when nothing does.
-bool SixelDisplay::Compose(Machine& machine) {
+// will show; false when nothing does, or when giveUp ended the work.
+bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (shownValid_ && machine.changes() == composedChanges_) return false;
-  composedChanges_ = machine.changes();
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
   bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
@@ -147,18 +154,24 @@ bool SixelDisplay::Compose(Machine& machine) {
   }
   out_.clear();
   written_ = 0;
+  bool made;
   if (!shownValid_) {
     // Beyond the images (a terminal smaller in its largest image than in
     // its window) lies the border colour too.
     out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
            Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
     imageStart_ = out_.size();
-    AppendSixelImage(now, nullptr, at_, out_);
+    made = AppendSixelImage(now, nullptr, at_, out_, giveUp);
   } else {
     SixelPicture shown{shownDots_.data(), shownColours_};
     imageStart_ = 0;
-    AppendSixelImage(now, &shown, at_, out_);
+    made = AppendSixelImage(now, &shown, at_, out_, giveUp);
   }
+  if (!made) {
+    out_.clear();
+    return false;
+  }
+  composedChanges_ = machine.changes();
   imageEnd_ = out_.size();
   std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
   std::memcpy(shownColours_, now.colours, sizeof shownColours_);
@@ -186,7 +199,7 @@ void SixelDisplay::Pump(Machine& machine) {
       sent_ += (uint64_t)n;
       if (written_ < out_.size()) return;
     }
-    if (!Compose(machine)) return;
+    if (!Compose(machine, StopRequested)) return;
   }
 }
 
@@ -248,30 +261,37 @@ void SixelDisplay::Beep(Machine&) {
 
 void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
   std::string out;
+  bool resetMode =
+      terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset;
+  // What the terminal must get whatever else it misses: out of any image,
+  // colours and cursor back, sixel display mode as it was found.
+  std::string reset = std::string(ImageEnd) + "\x1b[0m\r\n" + ShowCursor;
+  if (resetMode) reset += DisplayModeOff;
+  AppendPlainText(report, reset);
   if (exitCode == 0) {
-    EndImageEarly();
-    out = std::string(TerminalTty::ClearAll) + ShowCursor;
+    out = CutImage() + TerminalTty::ClearAll + ShowCursor;
   } else {
-    SendNow(out_.substr(written_));
+    out = out_.substr(written_);
     out_.clear();
     written_ = 0;
     CheckSize(machine);
+    // The last picture in full, unless the terminal shows no whole one to
+    // add it to and the run is ending on a break.
+    if (fits_ && (shownValid_ || !StopRequested()) && Compose(machine, nullptr)) out += out_;
+    out_.clear();
     if (fits_) {
-      Compose(machine);
-      out = out_;
-      out_.clear();
       int columns = 0, rows = 0;
       if (!tty_.Size(columns, rows)) rows = 1;
       out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + ShowCursor;
     } else {
-      out = std::string(TerminalTty::ClearAll) + ShowCursor;
+      out += std::string(TerminalTty::ClearAll) + ShowCursor;
     }
   }
-  if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
-    out += DisplayModeOff;
-  }
+  if (resetMode) out += DisplayModeOff;
   AppendPlainText(report, out);
-  SendNow(out);
+  // Even a terminal that took nothing more gets the reset.
+  tty_.WriteEnding(out, reset);
+  sent_ += out.size();
   tty_.Restore();
 }
 

@@ -47,7 +47,8 @@ class SixelDisplay : public Frontend {
   bool TakeInput(Machine& machine, const std::string& bytes);
   void CheckSize(Machine& machine);
   void Pump(Machine& machine);
-  bool Compose(Machine& machine);
+  bool Compose(Machine& machine, bool (*giveUp)());
+  std::string CutImage();
   void EndImageEarly();
   void SendNow(const std::string& bytes);
   bool SizeInPixels(int& width, int& height);

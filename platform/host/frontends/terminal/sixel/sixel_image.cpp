@@ -132,9 +132,9 @@ struct LinePainter {
 
 }  // namespace
 
-void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const SixelPlacement& at,
-                      std::string& out) {
-  if (at.width <= 0 || at.height <= 0) return;
+bool AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const SixelPlacement& at,
+                      std::string& out, bool (*giveUp)()) {
+  if (at.width <= 0 || at.height <= 0) return true;
   LinePainter painter{now, shown, at, {}};
   bool anyColourChanged = false;
   for (int c = 0; c < TextColours; ++c) {
@@ -143,7 +143,7 @@ void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const 
   }
   if (shown && !anyColourChanged &&
       std::memcmp(now.dots, shown->dots, (size_t)PictureWidth * PictureHeight) == 0) {
-    return;
+    return true;
   }
 
   std::string body;
@@ -154,6 +154,7 @@ void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const 
   int bottom = 0;       // below the last line painted
   bool wroteRow = false;
   for (int top = 0; top < at.height; top += SixelLines) {
+    if (giveUp && giveUp()) return false;
     row.Clear();
     for (int k = 0; k < SixelLines && top + k < at.height; ++k) {
       if (!painter.Line(top + k, line.data())) continue;
@@ -174,7 +175,7 @@ void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const 
     row.Append(body);
     wroteRow = true;
   }
-  if (!wroteRow) return;
+  if (!wroteRow) return true;
 
   out += ImageStart;
   AppendNumber(at.width, out);
@@ -194,4 +195,5 @@ void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const 
   }
   out += body;
   out += ImageEnd;
+  return true;
 }

@@ -28,5 +28,7 @@ struct SixelPicture {
 // null it paints the whole area, the picture and around it colour 0 (the
 // border); else only the dots whose colour differs from `shown`, leaving
 // every other pixel as it is. Nothing is appended when nothing differs.
-void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const SixelPlacement& at,
-                      std::string& out);
+// giveUp, asked at every sixel row, may end the work early (a stop asked
+// for while a large image is made): then false, and nothing appended.
+bool AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const SixelPlacement& at,
+                      std::string& out, bool (*giveUp)() = nullptr);
