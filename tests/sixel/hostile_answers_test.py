@@ -40,7 +40,7 @@ CASES = [
         GEOMETRY: b"\x1b[?2;0;99999999;99999999S"}), 80, (0, 0), False, "wait"),
     ("every answer a byte at a time", Answers(bytewise=True), 80, None, True, "wait"),
     ("answers broken off by an Esc", Answers(replies={
-        CELL: b"\x1b[6;16\x1b", REGISTERS: b"\x1b[?1;0\x1b\x1b", GEOMETRY: b"\x1bP\x1b"}),
+        CELL: b"\x1b[6;16\x1b", REGISTERS: b"\x1bP\x1b", GEOMETRY: b"\x1b"}),
      80, None, True, "wait"),
     ("an endless answer", Answers(replies={CELL: b"\x1b[" + b"9" * 200000}), 80, None, True,
      "wait"),
