@@ -20,6 +20,9 @@ KEYS = {"Down": b"\x1b[B", "Up": b"\x1b[A", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5
         "Home": b"\x1b[H", "End": b"\x1b[F", "Esc": b"\x1b"}
 
 IMAGE = re.compile(rb"\x1bP[0-9;]*q(.*?)\x1b\\", re.S)
+# What places an image: sixel display mode (80: set, images at the top-left
+# corner; reset, at the cursor), the cursor's place, or the image itself.
+PLACING = re.compile(rb"\x1b\[\?80([hl])|\x1b\[(\d+);(\d+)H|\x1bP[0-9;]*q.*?\x1b\\", re.S)
 COLOUR = re.compile(rb"#(\d+);2;\d+;\d+;\d+")
 
 
@@ -220,20 +223,28 @@ class Screen:
     decoding it twice more, with every colour white and every colour black
     (what the decoder gives pixels not set is the same in both)."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, cell=(9, 16)):
         self.width, self.height = width, height
+        self.cell = cell
         self.size = 3 * width * height
         self.full = (1 << (8 * self.size)) - 1
         self.screen = 0
         self.images = 0
         self.seen = 0  # bytes of output taken
+        self.at_cursor, self.cursor = False, (1, 1)
 
     def update(self, output):
         """Takes the images of output past what was taken before; returns self."""
-        images = [m.group(0) for m in IMAGE.finditer(output, self.seen)]
-        ends = [m.end() for m in IMAGE.finditer(output, self.seen)]
-        if ends:
-            self.seen = ends[-1]
+        images = []
+        for m in PLACING.finditer(output, self.seen):
+            if m.group(1):
+                self.at_cursor = m.group(1) == b"l"
+            elif m.group(2):
+                self.cursor = (int(m.group(2)), int(m.group(3)))
+            else:
+                row, column = self.cursor if self.at_cursor else (1, 1)
+                images.append((m.group(0), self.cell[0] * (column - 1), self.cell[1] * (row - 1)))
+            self.seen = m.end()
         with ThreadPoolExecutor(8) as pool:
             layers = list(pool.map(self._layer, images))
         for colours, mask in layers:
@@ -241,23 +252,24 @@ class Screen:
         self.images += len(images)
         return self
 
-    def _layer(self, image):
-        colours = self._decode(image)
-        white = self._decode(COLOUR.sub(rb"#\1;2;100;100;100", image))
-        black = self._decode(COLOUR.sub(rb"#\1;2;0;0;0", image))
+    def _layer(self, placed):
+        image, left, top = placed
+        colours = self._decode(image, left, top)
+        white = self._decode(COLOUR.sub(rb"#\1;2;100;100;100", image), left, top)
+        black = self._decode(COLOUR.sub(rb"#\1;2;0;0;0", image), left, top)
         return colours, white ^ black
 
-    def _decode(self, image):
-        """The image on a black screen of our size, as one number."""
+    def _decode(self, image, left, top):
+        """The image on a black screen of our size at (left, top), as one number."""
         width, height, data = rgb(image, True)
-        if width > self.width or height > self.height:
+        if left + width > self.width or top + height > self.height:
             # On a terminal, pixels below the screen would scroll it or be lost.
-            raise AssertionError("a %dx%d image on a %dx%d screen" %
-                                 (width, height, self.width, self.height))
+            raise AssertionError("a %dx%d image at %d,%d on a %dx%d screen" %
+                                 (width, height, left, top, self.width, self.height))
         out = bytearray(self.size)
-        w = min(width, self.width)
-        for y in range(min(height, self.height)):
-            out[3 * self.width * y:3 * (self.width * y + w)] = data[3 * width * y:3 * (width * y + w)]
+        for y in range(height):
+            at = 3 * (self.width * (top + y) + left)
+            out[at:at + 3 * width] = data[3 * width * y:3 * width * (y + 1)]
         return int.from_bytes(out, "big")
 
     @property

@@ -12,8 +12,9 @@ constexpr char ShowCursor[] = "\x1b[?25h";
 // and the screen never scrolls for it, so the bottom row can hold pixels.
 constexpr char DisplayModeOn[] = "\x1b[?80h";
 constexpr char DisplayModeOff[] = "\x1b[?80l";
+constexpr char ImageStart[] = "\x1bP";
 constexpr char ImageEnd[] = "\x1b\\";
-constexpr int DisplayModeReset = 2, DisplayModeFixedReset = 4;
+constexpr int DisplayModeSet = 1, DisplayModeReset = 2, DisplayModeFixedReset = 4;
 constexpr int ResizeAnswerWaitMs = 1000;
 
 std::string Background(uint32_t rgb, ColourDepth depth) {
@@ -83,23 +84,28 @@ bool SixelDisplay::SizeInPixels(int& width, int& height) {
 }
 
 // The cut: the image in flight ends at its next row, so that the terminal
-// leaves sixel data at once; what it shows is then unknown.
+// leaves sixel data at once, and what comes after it is dropped; what the
+// terminal shows is then unknown.
 std::string SixelDisplay::CutImage() {
   std::string rest;
   if (written_ < out_.size()) {
-    size_t end = out_.size();
-    if (written_ <= imageStart_) {
-      end = imageStart_;
-    } else if (written_ < imageEnd_) {
+    size_t start = out_.rfind(ImageStart, written_);
+    size_t end = start == std::string::npos ? start : out_.find(ImageEnd, start);
+    if (start != std::string::npos && end != std::string::npos && written_ > start &&
+        written_ < end + sizeof ImageEnd - 1) {
       size_t row = out_.find('-', written_);
-      end = row != std::string::npos && row < imageEnd_ ? row + 1 : imageEnd_;
+      if (written_ < end && row < end) {
+        rest = out_.substr(written_, row + 1 - written_) + ImageEnd;
+      } else {
+        rest = out_.substr(written_, end + sizeof ImageEnd - 1 - written_);
+      }
     }
-    rest = out_.substr(written_, end - written_);
-    if (written_ > imageStart_ && written_ < imageEnd_ && end < imageEnd_) rest += ImageEnd;
+    // A band may have left the images at the cursor.
+    rest += DisplayModeOn;
     shownValid_ = false;
   }
   out_.clear();
-  written_ = imageStart_ = imageEnd_ = 0;
+  written_ = 0;
   return rest;
 }
 
@@ -131,6 +137,20 @@ void SixelDisplay::CheckSize(Machine& machine) {
   bool known = SizeInPixels(width, height);
   at_ = PlacePicture(known ? width : 0, known ? height : 0);
   fits_ = at_.scale > 0;
+  // Bands go where the cursor is: the cells' height must be known exactly,
+  // and the terminal must let sixel display mode be turned off.
+  int columns = 0;
+  bandRows_ = 0;
+  bandCellHeight_ = 0;
+  bool settable =
+      terminal_.displayMode == DisplayModeSet || terminal_.displayMode == DisplayModeReset;
+  if (settable && tty_.Size(columns, bandRows_)) {
+    if (terminal_.cellHeight > 0) {
+      bandCellHeight_ = terminal_.cellHeight;
+    } else if (terminal_.windowHeight > 0 && terminal_.windowHeight % bandRows_ == 0) {
+      bandCellHeight_ = terminal_.windowHeight / bandRows_;
+    }
+  }
   shownValid_ = false;
   composedChanges_ = machine.changes();
   if (!fits_) {
@@ -141,42 +161,91 @@ void SixelDisplay::CheckSize(Machine& machine) {
   }
 }
 
-// The newest picture into out_, only what differs from what the terminal
-// will show; false when nothing does, or when giveUp ended the work.
+// The newest picture into out_: the whole of it, or where the terminal's
+// cells are known, bands of the cell rows that changed, each an image of its
+// own at the cursor; false when nothing changed, or when giveUp ended the work.
 bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (shownValid_ && machine.changes() == composedChanges_) return false;
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
-  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
-                 at_.height > PictureHeight * at_.scale;
-  if (shownValid_ && margins && now.colours[OverscanColour] != shownColours_[OverscanColour]) {
-    shownValid_ = false;
-  }
   out_.clear();
   written_ = 0;
-  bool made;
+  bool made = true;
+  if (shownValid_ && !ShownColourChanged(now)) {
+    made = AppendBands(now, giveUp);
+  } else {
+    shownValid_ = false;
+  }
   if (!shownValid_) {
     // Beyond the images (a terminal smaller in its largest image than in
     // its window) lies the border colour too.
     out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
            Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
-    imageStart_ = out_.size();
-    made = AppendSixelImage(now, nullptr, at_, out_, giveUp);
-  } else {
-    SixelPicture shown{shownDots_.data(), shownColours_};
-    imageStart_ = 0;
-    made = AppendSixelImage(now, &shown, at_, out_, giveUp);
+    made = AppendSixelImage(now, at_, 0, at_.height, out_, giveUp);
   }
   if (!made) {
     out_.clear();
     return false;
   }
   composedChanges_ = machine.changes();
-  imageEnd_ = out_.size();
   std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
   std::memcpy(shownColours_, now.colours, sizeof shownColours_);
   shownValid_ = true;
   return !out_.empty();
+}
+
+// Whether a colour the terminal shows (on a dot, or around the picture)
+// has a new value.
+bool SixelDisplay::ShownColourChanged(const SixelPicture& now) const {
+  bool shown[TextColours] = {};
+  for (uint8_t dot : shownDots_) shown[dot & (TextColours - 1)] = true;
+  shown[OverscanColour] |= at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
+                           at_.height > PictureHeight * at_.scale;
+  for (int c = 0; c < TextColours; ++c) {
+    if (shown[c] && now.colours[c] != shownColours_[c]) return true;
+  }
+  return false;
+}
+
+// The cell rows whose dots changed, as images drawn at the cursor (sixel
+// display mode off for them); shownValid_ false where they cannot be placed
+// (cells of unknown height, or a change in the last row, where an image at
+// the cursor would scroll the screen).
+bool SixelDisplay::AppendBands(const SixelPicture& now, bool (*giveUp)()) {
+  int lastRow = -1, firstRow = -1;
+  for (int py = 0; py <= PictureHeight; ++py) {
+    bool changed =
+        py < PictureHeight && std::memcmp(now.dots + py * PictureWidth,
+                                          shownDots_.data() + py * PictureWidth, PictureWidth) != 0;
+    if (changed) {
+      if (bandCellHeight_ == 0) {
+        shownValid_ = false;
+        return true;
+      }
+      int top = (at_.top + py * at_.scale) / bandCellHeight_;
+      int bottom = (at_.top + (py + 1) * at_.scale - 1) / bandCellHeight_;
+      if (bottom >= bandRows_ - 1) {
+        shownValid_ = false;
+        return true;
+      }
+      if (firstRow < 0 || top > lastRow + 1) {
+        if (firstRow >= 0 && !AppendBand(now, firstRow, lastRow, giveUp)) return false;
+        firstRow = top;
+      }
+      lastRow = bottom;
+    }
+  }
+  return firstRow < 0 || AppendBand(now, firstRow, lastRow, giveUp);
+}
+
+bool SixelDisplay::AppendBand(const SixelPicture& now, int firstRow, int lastRow,
+                              bool (*giveUp)()) {
+  int top = firstRow * bandCellHeight_, bottom = (lastRow + 1) * bandCellHeight_;
+  if (bottom > at_.height) bottom = at_.height;
+  out_ += std::string(DisplayModeOff) + "\x1b[" + std::to_string(firstRow + 1) + ";1H";
+  if (!AppendSixelImage(now, at_, top, bottom, out_, giveUp)) return false;
+  out_ += DisplayModeOn;
+  return true;
 }
 
 // Writes what the terminal takes now; once it has taken everything, the

@@ -48,6 +48,9 @@ class SixelDisplay : public Frontend {
   void CheckSize(Machine& machine);
   void Pump(Machine& machine);
   bool Compose(Machine& machine, bool (*giveUp)());
+  bool ShownColourChanged(const SixelPicture& now) const;
+  bool AppendBands(const SixelPicture& now, bool (*giveUp)());
+  bool AppendBand(const SixelPicture& now, int firstRow, int lastRow, bool (*giveUp)());
   std::string CutImage();
   void EndImageEarly();
   void SendNow(const std::string& bytes);
@@ -70,11 +73,10 @@ class SixelDisplay : public Frontend {
   std::vector<uint8_t> shownDots_;
   uint32_t shownColours_[TextColours] = {};
   uint64_t composedChanges_ = 0;
-  // The update in flight: out_ from written_ on is still to go; the image
-  // in it lies between imageStart_ and imageEnd_.
+  int bandRows_ = 0, bandCellHeight_ = 0;  // the cells bands are placed by; 0: none
+  // The update in flight: out_ from written_ on is still to go.
   std::string out_;
   size_t written_ = 0;
-  size_t imageStart_ = 0, imageEnd_ = 0;
   uint64_t sent_ = 0;
 };
 
