@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "window"))
 import test_main  # noqa: E402
 import window_support as ws  # noqa: E402
+from sixel_pty import area_average, mean_error  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../build")))
 SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "../.."))
@@ -117,6 +118,38 @@ class RealTerminals(unittest.TestCase):
                 self.check(command, environment)
         if missing:
             self.skipTest("not installed: " + ", ".join(missing))
+
+    def test_a_default_xterm_shows_the_picture_scaled_down(self):
+        # 80x24 cells of 6x13 (480x312 without the border): the first page
+        # averaged down to 480x266, centred, within a few steps a channel.
+        missing = [t for t in TOOLS + ("xterm",) if not shutil.which(t)]
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        picture = ws.read_png(os.path.join(self.folder, "trace", "0001-key.png"))
+        expected = area_average((picture.width, picture.height, picture.rgb), 480, 266)
+        script = "%s --pixels 2>stderr; exec sleep 600" % os.path.join(BIN, "quarven")
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                ["xterm", "-ti", "vt340", "-b", "0", "-geometry", "80x24+0+0", "-title", "QUARVEN",
+                 "-e", "sh", "-c", script], cwd=self.folder, env=dict(os.environ, DISPLAY=display),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                deadline = time.monotonic() + 20
+                while True:
+                    shot = ws.screenshot(display, window)
+                    self.assertEqual((shot.width, shot.height), (480, 312))
+                    error = mean_error(shot.rgb, shot.width, expected, 0, (312 - 266) // 2)
+                    if error < 5 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.3)
+                self.assertLess(error, 5, "not the first page averaged down")
+                ws.press(display, window, "Escape")
+                time.sleep(1.5)
+                with open(os.path.join(self.folder, "stderr")) as f:
+                    self.assertIn("scaled down to 480x266 by area averaging", f.read())
+            finally:
+                ws.stop(terminal)
 
     def check(self, command, environment):
         status = os.path.join(self.folder, "status")

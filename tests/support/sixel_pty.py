@@ -306,3 +306,40 @@ class Screen:
                 far = [i for i, (a, b) in enumerate(zip(row, expected)) if abs(a - b) > tolerance]
                 wrong += len({i // 3 for i in far})
         return wrong
+
+
+def area_average(picture, width, height):
+    """picture (width, height, rgb) averaged down to width x height, each
+    pixel the mean of those under it by the share of each it covers."""
+    pw, ph, rgb = picture
+
+    def spans(source, target):
+        step = source / target
+        out = []
+        for i in range(target):
+            start, end = i * step, (i + 1) * step
+            out.append([(s, (min(s + 1, end) - max(s, start)) / step)
+                        for s in range(int(start), min(source, int(end) + 1)) if s < end])
+        return out
+
+    across, down = spans(pw, width), spans(ph, height)
+    lines = []
+    for y in range(ph):
+        row = rgb[3 * pw * y:3 * pw * (y + 1)]
+        lines.append([[sum(row[3 * s + c] * w for s, w in span) for c in range(3)]
+                      for span in across])
+    return [[[sum(lines[s][x][c] * w for s, w in span) for c in range(3)]
+             for x in range(width)] for span in down]
+
+
+def mean_error(pixels, width, expected, left, top):
+    """The mean difference per channel of pixels (RGB, width a row) from
+    expected (rows of [r, g, b]) at (left, top)."""
+    total, count = 0, 0
+    for y, row in enumerate(expected):
+        at = 3 * (width * (top + y) + left)
+        for x, colour in enumerate(row):
+            for c in range(3):
+                total += abs(pixels[at + 3 * x + c] - colour[c])
+                count += 1
+    return total / count

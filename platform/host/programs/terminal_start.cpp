@@ -34,6 +34,13 @@ void TerminalStart::End(Machine& machine, HostRun& run) {
   std::string report = reportOnTerminal_ ? run.standardOutput : std::string();
   if (pictures_) {
     pictures_->Finish(machine, run.exitCode, report);
+    FittedSize scaled = pictures_->scaledTo();
+    if (scaled.width > 0) {
+      std::fprintf(stderr,
+                   "%s: the terminal was smaller than the picture's %dx%d pixels; showed it "
+                   "scaled down to %dx%d by area averaging\n",
+                   pixelsFor_, PictureWidth, PictureHeight, scaled.width, scaled.height);
+    }
   } else {
     display_->Finish(machine, run.exitCode, report);
   }

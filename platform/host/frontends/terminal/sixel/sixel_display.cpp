@@ -136,7 +136,13 @@ void SixelDisplay::CheckSize(Machine& machine) {
   int width = 0, height = 0;
   bool known = SizeInPixels(width, height);
   at_ = PlacePicture(known ? width : 0, known ? height : 0);
-  fits_ = at_.scale > 0;
+  // Too small for the picture at scale 1, the screen shows it made smaller.
+  fitted_ = known && at_.scale == 0 && width > 0 && height > 0;
+  if (fitted_) {
+    fit_ = FitInside(width, height);
+    scaledTo_ = fit_;
+  }
+  fits_ = at_.scale > 0 || fitted_;
   // Bands go where the cursor is: the cells' height must be known exactly,
   // and the terminal must let sixel display mode be turned off.
   int columns = 0;
@@ -171,7 +177,9 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   out_.clear();
   written_ = 0;
   bool made = true;
-  if (shownValid_ && !ShownColourChanged(now)) {
+  if (fitted_) {
+    shownValid_ = false;
+  } else if (shownValid_ && !ShownColourChanged(now)) {
     made = AppendBands(now, giveUp);
   } else {
     shownValid_ = false;
@@ -181,7 +189,8 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
     // its window) lies the border colour too.
     out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
            Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
-    made = AppendSixelImage(now, at_, 0, at_.height, out_, giveUp);
+    made = fitted_ ? AppendFitted(now, giveUp)
+                   : AppendSixelImage(now, at_, 0, at_.height, out_, giveUp);
   }
   if (!made) {
     out_.clear();
@@ -192,6 +201,57 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   std::memcpy(shownColours_, now.colours, sizeof shownColours_);
   shownValid_ = true;
   return !out_.empty();
+}
+
+// The picture averaged down to fit_, centred in the border colour, its
+// colours the 16 of the picture and, where the terminal has the registers,
+// a cube of 6 levels a channel, each pixel the nearest of them.
+bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
+  constexpr int Levels = 6, LevelStep = 255 / (Levels - 1);
+  AreaAverage(raster_.pixels(), fit_, averaged_);
+  uint32_t palette[TextColours + Levels * Levels * Levels];
+  std::memcpy(palette, now.colours, sizeof(uint32_t) * TextColours);
+  bool cube = terminal_.colourRegisters >= (int)(sizeof palette / sizeof palette[0]);
+  int count = TextColours;
+  if (cube) {
+    for (int r = 0; r < Levels; ++r) {
+      for (int g = 0; g < Levels; ++g) {
+        for (int b = 0; b < Levels; ++b) {
+          palette[count++] =
+              (uint32_t)(r * LevelStep) << 16 | (uint32_t)(g * LevelStep) << 8 | b * LevelStep;
+        }
+      }
+    }
+  }
+  auto level = [](uint32_t rgb, int shift) {
+    return ((int)((rgb >> shift) & 0xFF) * (Levels - 1) + LevelStep / 2) / 255;
+  };
+  auto distance = [](uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      int c = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
+      d += c * c;
+    }
+    return d;
+  };
+  fittedPixels_.assign((size_t)at_.width * at_.height, OverscanColour);
+  int left = (at_.width - fit_.width) / 2, top = (at_.height - fit_.height) / 2;
+  for (int y = 0; y < fit_.height; ++y) {
+    for (int x = 0; x < fit_.width; ++x) {
+      uint32_t rgb = averaged_[(size_t)y * fit_.width + x];
+      int best = 0;
+      for (int c = 1; c < TextColours; ++c) {
+        if (distance(rgb, palette[c]) < distance(rgb, palette[best])) best = c;
+      }
+      if (cube) {
+        int c = TextColours + (level(rgb, 16) * Levels + level(rgb, 8)) * Levels + level(rgb, 0);
+        if (distance(rgb, palette[c]) < distance(rgb, palette[best])) best = c;
+      }
+      fittedPixels_[(size_t)(top + y) * at_.width + left + x] = (uint8_t)best;
+    }
+  }
+  return AppendIndexedSixelImage(fittedPixels_.data(), at_.width, at_.height, palette, count, out_,
+                                 giveUp);
 }
 
 // Whether a colour the terminal shows (on a dot, or around the picture)

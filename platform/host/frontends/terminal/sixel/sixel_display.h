@@ -15,6 +15,7 @@
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/picture/area_fit.h"
 #include "platform/host/picture/raster.h"
 
 // The picture's place on a screen of width x height pixels: the largest
@@ -40,6 +41,10 @@ class SixelDisplay : public Frontend {
   // modes back.
   void Finish(Machine& machine, int exitCode, const std::string& report);
 
+  // The size the picture was last shown at where the terminal was too
+  // small for it at scale 1; 0x0 where it never was.
+  FittedSize scaledTo() const { return scaledTo_; }
+
   // Bytes sent so far, for measurements.
   uint64_t sent() const { return sent_; }
 
@@ -48,6 +53,7 @@ class SixelDisplay : public Frontend {
   void CheckSize(Machine& machine);
   void Pump(Machine& machine);
   bool Compose(Machine& machine, bool (*giveUp)());
+  bool AppendFitted(const SixelPicture& now, bool (*giveUp)());
   bool ShownColourChanged(const SixelPicture& now) const;
   bool AppendBands(const SixelPicture& now, bool (*giveUp)());
   bool AppendBand(const SixelPicture& now, int firstRow, int lastRow, bool (*giveUp)());
@@ -73,6 +79,10 @@ class SixelDisplay : public Frontend {
   std::vector<uint8_t> shownDots_;
   uint32_t shownColours_[TextColours] = {};
   uint64_t composedChanges_ = 0;
+  bool fitted_ = false;  // the picture averaged down to fit_
+  FittedSize fit_, scaledTo_;
+  std::vector<uint32_t> averaged_;
+  std::vector<uint8_t> fittedPixels_;
   int bandRows_ = 0, bandCellHeight_ = 0;  // the cells bands are placed by; 0: none
   // The update in flight: out_ from written_ on is still to go.
   std::string out_;

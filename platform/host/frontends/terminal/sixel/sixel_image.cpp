@@ -37,8 +37,14 @@ void AppendRun(char sixel, int count, std::string& out) {
 
 // One sixel row's pixels by colour: for every colour, a sixel per column.
 struct SixelRow {
-  explicit SixelRow(int width) : sixels(TextColours * (size_t)width), width(width) {
-    for (int c = 0; c < TextColours; ++c) {
+  SixelRow(int width, int colours)
+      : sixels((size_t)colours * width),
+        width(width),
+        colours(colours),
+        first(colours),
+        last(colours),
+        count(colours) {
+    for (int c = 0; c < colours; ++c) {
       first[c] = width;
       last[c] = -1;
       count[c] = 0;
@@ -46,7 +52,7 @@ struct SixelRow {
   }
 
   void Clear() {
-    for (int c = 0; c < TextColours; ++c) {
+    for (int c = 0; c < colours; ++c) {
       if (first[c] <= last[c]) {
         std::memset(&sixels[(size_t)c * width + first[c]], 0, (size_t)(last[c] - first[c] + 1));
       }
@@ -66,13 +72,13 @@ struct SixelRow {
   // back to the row's left edge).
   void Append(int lines, std::string& out) const {
     int fill = 0;
-    for (int c = 1; c < TextColours; ++c) {
+    for (int c = 1; c < colours; ++c) {
       if (count[c] > count[fill]) fill = c;
     }
     out.push_back('#');
     AppendNumber(fill, out);
     AppendRun((char)(SixelBase + (1 << lines) - 1), width, out);
-    for (int c = 0; c < TextColours; ++c) {
+    for (int c = 0; c < colours; ++c) {
       if (c == fill || first[c] > last[c]) continue;
       out += "$#";
       AppendNumber(c, out);
@@ -88,53 +94,42 @@ struct SixelRow {
   }
 
   std::vector<uint8_t> sixels;
-  int width;
-  int first[TextColours], last[TextColours], count[TextColours];
+  int width, colours;
+  std::vector<int> first, last, count;
 };
 
-// The text colour of every pixel of screen line y, the border around the picture.
-void ScreenLine(const SixelPicture& now, const SixelPlacement& at, int y, uint8_t* out) {
-  int py = y - at.top;
-  if (py < 0 || py >= PictureHeight * at.scale) {
-    std::memset(out, OverscanColour, (size_t)at.width);
-    return;
-  }
-  const uint8_t* line = now.dots + (py / at.scale) * PictureWidth;
-  int pictureRight = at.left + PictureWidth * at.scale;
-  for (int x = 0; x < at.width; ++x) {
-    out[x] = x < at.left || x >= pictureRight ? OverscanColour : line[(x - at.left) / at.scale];
-  }
-}
-
-}  // namespace
-
-bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top, int bottom,
-                      std::string& out, bool (*giveUp)()) {
-  if (at.width <= 0 || bottom <= top) return true;
+// Lines [top, bottom) of width pixels, each pixel's colour an index into
+// palette (of `colours` entries) that line(y, out) gives, as one opaque image.
+template <typename Line>
+bool AppendImage(int width, int top, int bottom, const uint32_t* palette, int colours, Line line,
+                 std::string& out, bool (*giveUp)()) {
+  if (width <= 0 || bottom <= top) return true;
   std::string body;
-  SixelRow row(at.width);
-  std::vector<uint8_t> line(at.width);
-  bool used[TextColours] = {};
+  SixelRow row(width, colours);
+  std::vector<uint8_t> pixels((size_t)width);
+  std::vector<bool> used((size_t)colours);
   for (int y = top; y < bottom; y += SixelLines) {
     if (giveUp && giveUp()) return false;
     row.Clear();
     int lines = bottom - y < SixelLines ? bottom - y : SixelLines;
     for (int k = 0; k < lines; ++k) {
-      ScreenLine(now, at, y + k, line.data());
-      for (int x = 0; x < at.width; ++x) row.Set(line[x], x, k);
+      line(y + k, pixels.data());
+      for (int x = 0; x < width; ++x) row.Set(pixels[x], x, k);
     }
-    for (int c = 0; c < TextColours; ++c) used[c] |= row.count[c] > 0;
+    for (int c = 0; c < colours; ++c) {
+      if (row.count[c] > 0) used[c] = true;
+    }
     if (y > top) body.push_back('-');
     row.Append(lines, body);
   }
 
   out += ImageStart;
-  AppendNumber(at.width, out);
+  AppendNumber(width, out);
   out.push_back(';');
   AppendNumber(bottom - top, out);
-  for (int c = 0; c < TextColours; ++c) {
+  for (int c = 0; c < colours; ++c) {
     if (!used[c]) continue;
-    uint32_t rgb = now.colours[c];
+    uint32_t rgb = palette[c];
     out.push_back('#');
     AppendNumber(c, out);
     out += ";2;";
@@ -147,4 +142,33 @@ bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top
   out += body;
   out += ImageEnd;
   return true;
+}
+
+}  // namespace
+
+bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top, int bottom,
+                      std::string& out, bool (*giveUp)()) {
+  int pictureRight = at.left + PictureWidth * at.scale;
+  // The text colour of every pixel of screen line y, the border around the picture.
+  auto line = [&](int y, uint8_t* pixels) {
+    int py = y - at.top;
+    if (py < 0 || py >= PictureHeight * at.scale) {
+      std::memset(pixels, OverscanColour, (size_t)at.width);
+      return;
+    }
+    const uint8_t* dots = now.dots + (py / at.scale) * PictureWidth;
+    for (int x = 0; x < at.width; ++x) {
+      pixels[x] =
+          x < at.left || x >= pictureRight ? OverscanColour : dots[(x - at.left) / at.scale];
+    }
+  };
+  return AppendImage(at.width, top, bottom, now.colours, TextColours, line, out, giveUp);
+}
+
+bool AppendIndexedSixelImage(const uint8_t* pixels, int width, int height, const uint32_t* palette,
+                             int colours, std::string& out, bool (*giveUp)()) {
+  auto line = [&](int y, uint8_t* to) {
+    std::memcpy(to, pixels + (size_t)y * width, (size_t)width);
+  };
+  return AppendImage(width, 0, height, palette, colours, line, out, giveUp);
 }

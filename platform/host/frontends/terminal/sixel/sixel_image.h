@@ -30,3 +30,9 @@ struct SixelPicture {
 // for while a large image is made): then false, and nothing appended.
 bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top, int bottom,
                       std::string& out, bool (*giveUp)() = nullptr);
+
+// Appends an opaque sixel image of width x height pixels, each an index
+// into palette (of at most 256 colours), row by row; drawn from the
+// top-left corner.
+bool AppendIndexedSixelImage(const uint8_t* pixels, int width, int height, const uint32_t* palette,
+                             int colours, std::string& out, bool (*giveUp)() = nullptr);
