@@ -4,8 +4,8 @@
 
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
-#include "platform/host/pc/stop_request.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/stop/stop_request.h"
 
 namespace {
 
