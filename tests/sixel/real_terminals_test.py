@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """quarven --pixels in real picture terminals under a virtual X display:
-xterm -ti vt340 and mlterm (sixel). Each window's screenshot is held
+xterm -ti vt340 and mlterm (sixel), kitty (its graphics protocol). Each window's screenshot is held
 against the picture quarven-trace --png draws of the same state (every
 pixel within 3 per channel), the picture centred in the window and the
 rest black: the first page, after Down three times, after End, and during
@@ -34,6 +34,10 @@ TERMINALS = [
                "-e"], {}),
     ("mlterm", ["mlterm", "--geometry=96x28+0+0", "--title=QUARVEN", "--border=0", "--sb=false",
                 "-e"], {}),
+    # kitty (graphics protocol) draws with OpenGL: Mesa's software renderer here.
+    ("kitty", ["kitty", "--config", "NONE", "-o", "initial_window_width=800", "-o",
+               "initial_window_height=500", "-o", "remember_window_size=no", "--title", "QUARVEN"],
+     {"LIBGL_ALWAYS_SOFTWARE": "1"}),
 ]
 
 
@@ -173,12 +177,14 @@ class RealTerminals(unittest.TestCase):
                     self.assertEqual(wrong, 0, "after %s: pixels differ from the trace's picture %s"
                                      % (" ".join(keys), picture))
                 ws.press(display, window, "Escape")
-                # The closing fade lasts 0.9 s: a screenshot in its middle.
-                time.sleep(0.4)
-                self.assertTrue(fade_frame(ws.screenshot(display, window),
-                                           ws.read_png(os.path.join(self.folder, "trace",
-                                                                    "0005-key.png"))),
-                                "during the fade: not the last page in one dimmed palette")
+                # The closing fade lasts 0.9 s: screenshots through it, of
+                # which one at least is to show a whole frame of it (one may
+                # catch the terminal between two).
+                last = ws.read_png(os.path.join(self.folder, "trace", "0005-key.png"))
+                frames, ends = 0, time.monotonic() + 1.2
+                while time.monotonic() < ends and not frames:
+                    frames += fade_frame(ws.screenshot(display, window), last)
+                self.assertTrue(frames, "during the fade: never the last page in one dimmed palette")
                 deadline = time.monotonic() + 20
                 while not os.path.exists(status) and time.monotonic() < deadline:
                     time.sleep(0.1)

@@ -17,6 +17,8 @@ constexpr char ImageEnd[] = "\x1b\\";
 constexpr int DisplayModeSet = 1, DisplayModeReset = 2, DisplayModeFixedReset = 4;
 constexpr int ResizeAnswerWaitMs = 1000;
 
+}  // namespace
+
 std::string Background(uint32_t rgb, ColourDepth depth) {
   uint8_t r = (uint8_t)(rgb >> 16), g = (uint8_t)(rgb >> 8), b = (uint8_t)rgb;
   if (depth == ColourDepth::TrueColour) {
@@ -25,8 +27,6 @@ std::string Background(uint32_t rgb, ColourDepth depth) {
   }
   return "\x1b[48;5;" + std::to_string(Nearest256(r, g, b)) + "m";
 }
-
-}  // namespace
 
 SixelPlacement PlacePicture(int width, int height) {
   SixelPlacement at;
@@ -55,28 +55,7 @@ bool SixelDisplay::Start(std::string& problem) {
 void SixelDisplay::SendNow(const std::string& bytes) { Send(bytes); }
 
 bool SixelDisplay::SizeInPixels(int& width, int& height) {
-  int columns = 0, rows = 0;
-  bool cells = tty_.Size(columns, rows);
-  int64_t w = 0, h = 0;
-  if (cells && terminal_.cellWidth > 0 && terminal_.cellHeight > 0) {
-    w = (int64_t)columns * terminal_.cellWidth;
-    h = (int64_t)rows * terminal_.cellHeight;
-  } else if (terminal_.windowWidth > 0 && terminal_.windowHeight > 0) {
-    w = terminal_.windowWidth;
-    h = terminal_.windowHeight;
-  } else if (tty_.PixelSize(width, height)) {
-    w = width;
-    h = height;
-  } else {
-    return false;
-  }
-  // Beyond its largest image the terminal shows nothing of ours, and no
-  // screen is larger than the bound on any answer.
-  int64_t mostWidth = terminal_.largestWidth > 0 ? terminal_.largestWidth : LargestWindowSide;
-  int64_t mostHeight = terminal_.largestHeight > 0 ? terminal_.largestHeight : LargestWindowSide;
-  width = (int)(w < mostWidth ? w : mostWidth);
-  height = (int)(h < mostHeight ? h : mostHeight);
-  return true;
+  return ScreenPixels(tty_, terminal_, width, height);
 }
 
 // The cut: the image in flight ends at its next row, so that the terminal

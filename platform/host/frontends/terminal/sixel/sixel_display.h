@@ -18,6 +18,8 @@
 // The picture's place on a screen of width x height pixels: the largest
 // whole scale that fits, centred; scale 0 when even 1 does not fit.
 SixelPlacement PlacePicture(int width, int height);
+// The SGR background of the colour rgb (the border around the picture).
+std::string Background(uint32_t rgb, ColourDepth depth);
 
 class SixelDisplay : public TtyDisplay {
  public:

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/host/frontends/terminal/kitty/kitty_graphics.h"
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/picture/raster.h"
@@ -144,7 +145,11 @@ void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& 
 // reply dropped, a key passed on.
 void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   if (kind_ == Kind::String) {
-    Drop();  // no string reply is asked for; none is a key
+    // The kitty graphics query's answer: _G, the query's id, then OK. No
+    // other string is asked for, and none is a key.
+    static const std::string KittyOk = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";OK\x1b\\";
+    if (held_ == KittyOk) terminal.kittyGraphics = true;
+    Drop();
     return;
   }
   const std::string& s = held_;
@@ -229,4 +234,29 @@ std::string SixelProblem(const SixelTerminal& t, bool kernelKnowsPixels) {
            "window, CSI 14 t)";
   }
   return std::string();
+}
+
+bool ScreenPixels(const TerminalTty& tty, const SixelTerminal& terminal, int& width, int& height) {
+  int columns = 0, rows = 0;
+  bool cells = tty.Size(columns, rows);
+  int64_t w = 0, h = 0;
+  if (cells && terminal.cellWidth > 0 && terminal.cellHeight > 0) {
+    w = (int64_t)columns * terminal.cellWidth;
+    h = (int64_t)rows * terminal.cellHeight;
+  } else if (terminal.windowWidth > 0 && terminal.windowHeight > 0) {
+    w = terminal.windowWidth;
+    h = terminal.windowHeight;
+  } else if (tty.PixelSize(width, height)) {
+    w = width;
+    h = height;
+  } else {
+    return false;
+  }
+  // Beyond its largest image the terminal shows nothing of ours, and no
+  // screen is larger than the bound on any answer.
+  int64_t mostWidth = terminal.largestWidth > 0 ? terminal.largestWidth : LargestWindowSide;
+  int64_t mostHeight = terminal.largestHeight > 0 ? terminal.largestHeight : LargestWindowSide;
+  width = (int)(w < mostWidth ? w : mostWidth);
+  height = (int)(h < mostHeight ? h : mostHeight);
+  return true;
 }

@@ -23,6 +23,7 @@ struct SixelTerminal {
   int windowWidth = 0, windowHeight = 0;  // the text area
   int colourRegisters = 0;
   int largestWidth = 0, largestHeight = 0;  // the largest image it shows
+  bool kittyGraphics = false;               // it answered the kitty graphics query with OK
 };
 
 // The questions, the device attributes last: terminals answer in order, so
@@ -70,3 +71,8 @@ void AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTe
 // Why the terminal cannot show the pictures, or empty when it can;
 // kernelKnowsPixels: the tty's size in pixels is known without asking.
 std::string SixelProblem(const SixelTerminal& terminal, bool kernelKnowsPixels);
+
+// The screen's size in pixels: the cells' size times their count where the
+// terminal told it, else its window's, else the kernel's; within the
+// largest image and the bound on any answer. False where nothing tells it.
+bool ScreenPixels(const TerminalTty& tty, const SixelTerminal& terminal, int& width, int& height);
