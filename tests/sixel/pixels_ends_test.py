@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
 from pixels_case import PixelsCase  # noqa: E402
-from sixel_pty import Answers, Screen, area_average, mean_error  # noqa: E402
+from sixel_pty import Answers, Screen, area_average, images_ended, mean_error  # noqa: E402
 
 
 class PixelsEnds(PixelsCase):
@@ -30,7 +30,7 @@ class PixelsEnds(PixelsCase):
                 os.killpg(pty.process.pid, signal.SIGTERM)
                 self.assertEqual(pty.wait_exit(), 255)
                 output = pty.output()
-                self.assertEqual(output.count(b"\x1bP"), output.count(b"\x1b\\"),
+                self.assertEqual(output.count(b"\x1bP"), images_ended(output),
                                  "an image left open")
                 screen.update(output)
                 self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or

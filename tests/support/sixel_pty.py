@@ -19,11 +19,18 @@ import time
 KEYS = {"Down": b"\x1b[B", "Up": b"\x1b[A", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~",
         "Home": b"\x1b[H", "End": b"\x1b[F", "Esc": b"\x1b"}
 
+KITTY_QUERY = b"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
 IMAGE = re.compile(rb"\x1bP[0-9;]*q(.*?)\x1b\\", re.S)
 # What places an image: sixel display mode (80: set, images at the top-left
 # corner; reset, at the cursor), the cursor's place, or the image itself.
 PLACING = re.compile(rb"\x1b\[\?80([hl])|\x1b\[(\d+);(\d+)H|\x1bP[0-9;]*q.*?\x1b\\", re.S)
 COLOUR = re.compile(rb"#(\d+);2;\d+;\d+;\d+")
+
+
+def images_ended(output):
+    """The string terminators in output that end no question (the kitty
+    graphics query is one): those that end sixel images."""
+    return output.replace(KITTY_QUERY, b"").count(b"\x1b\\")
 
 
 def tools_missing():
@@ -35,8 +42,9 @@ class Answers:
     """What the terminal says of itself; None leaves a question unanswered."""
 
     def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None,
-                 replies=None, bytewise=False):
+                 replies=None, bytewise=False, kitty=False):
         self.cell, self.sixel, self.display_mode = cell, sixel, display_mode
+        self.kitty = kitty  # answers the kitty graphics query
         self.registers, self.window = registers, window
         self.overrides = replies or {}  # question: the reply to give instead
         self.bytewise = bytewise  # each reply a byte at a time, each in a read of its own
@@ -48,6 +56,7 @@ class Answers:
         cell_w, cell_h = self.cell if self.cell else (0, 0)
         window = self.window or (columns * cell_w, rows * cell_h)
         return [
+            (KITTY_QUERY, b"\x1b_Gi=31;OK\x1b\\" if self.kitty else b""),
             (b"\x1b[?80$p", b"\x1b[?80;%d$y" % self.display_mode if self.display_mode else b""),
             (b"\x1b[?1;1S", b"\x1b[?1;0;%dS" % self.registers if self.registers else b""),
             (b"\x1b[?2;1S", b""),

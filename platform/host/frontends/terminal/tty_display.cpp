@@ -34,12 +34,15 @@ void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
       return;
     }
     std::string bytes;
-    switch (tty_.Read(bytes, input_.HeldWaitMs(), Busy())) {
+    int wait = input_.HeldWaitMs(), due = ShowDueInMs();
+    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
+    switch (tty_.Read(bytes, wait, Busy())) {
       case TerminalTty::Event::Input:
         if (TakeBytes(bytes, keys)) return;
         break;
       case TerminalTty::Event::Timeout:
         if (input_.ExpireHeld(keys)) return;
+        Show(machine, keys);
         break;
       case TerminalTty::Event::Signal:
         // A stop is taken by the machine once we return; a resize redraws.

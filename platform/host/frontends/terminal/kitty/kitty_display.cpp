@@ -202,9 +202,10 @@ bool KittyDisplay::Compose(Machine& machine) {
   written_ = 0;
   bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
                  at_.height > PictureHeight * at_.scale;
-  bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands ||
-               (margins && now.colours[OverscanColour] != shownColours_[OverscanColour]) ||
-               std::memcmp(now.colours, shownColours_, sizeof shownColours_) != 0;
+  SixelPicture shown{shownDots_.data(), shownColours_};
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins);
+  if (recoloured && !pacing_.Allow()) return false;
+  bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands || recoloured;
   if (whole) {
     AppendWhole(now);
   } else {
@@ -265,6 +266,7 @@ void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   out_.clear();
   written_ = 0;
   CheckSize(machine);
+  pacing_.Release();  // the last picture is never held back
   if (fits_ && Compose(machine)) out += out_;
   out_.clear();
   int columns = 0, rows = 0;

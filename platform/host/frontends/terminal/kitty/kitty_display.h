@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/terminal/picture_pacing.h"
 #include "platform/host/frontends/terminal/sixel/sixel_display.h"
 #include "platform/host/frontends/terminal/sixel/sixel_terminal.h"
 #include "platform/host/frontends/terminal/tty_display.h"
@@ -29,6 +30,7 @@ class KittyDisplay : public TtyDisplay {
   void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
   bool Paced() const override { return true; }
   bool Busy() const override { return written_ < out_.size(); }
+  int ShowDueInMs() const override { return pacing_.DueInMs(); }
   void Filter(std::string& bytes) override;
   void Ring() override;
   void Finish(Machine& machine, int exitCode, std::string& out) override;
@@ -68,6 +70,7 @@ class KittyDisplay : public TtyDisplay {
   std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
   uint32_t shownColours_[TextColours] = {};
   uint64_t composedChanges_ = 0;
+  RecolourPacing pacing_;
   // The update in flight: out_ from written_ on is still to go.
   std::string out_;
   size_t written_ = 0;

@@ -151,9 +151,14 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   out_.clear();
   written_ = 0;
   bool made = true;
+  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
+                 at_.height > PictureHeight * at_.scale;
+  SixelPicture shown{shownDots_.data(), shownColours_};
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins);
+  if (recoloured && !pacing_.Allow()) return false;
   if (fitted_) {
     shownValid_ = false;
-  } else if (shownValid_ && !ShownColourChanged(now)) {
+  } else if (shownValid_ && !recoloured) {
     made = AppendBands(now, giveUp);
   } else {
     shownValid_ = false;
@@ -226,19 +231,6 @@ bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
   }
   return AppendIndexedSixelImage(fittedPixels_.data(), at_.width, at_.height, palette, count, out_,
                                  giveUp);
-}
-
-// Whether a colour the terminal shows (on a dot, or around the picture)
-// has a new value.
-bool SixelDisplay::ShownColourChanged(const SixelPicture& now) const {
-  bool shown[TextColours] = {};
-  for (uint8_t dot : shownDots_) shown[dot & (TextColours - 1)] = true;
-  shown[OverscanColour] |= at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
-                           at_.height > PictureHeight * at_.scale;
-  for (int c = 0; c < TextColours; ++c) {
-    if (shown[c] && now.colours[c] != shownColours_[c]) return true;
-  }
-  return false;
 }
 
 // The cell rows whose dots changed, as images drawn at the cursor (sixel
@@ -323,6 +315,7 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
     CheckSize(machine);
     // The last picture in full, unless the terminal shows no whole one to
     // add it to and the run is ending on a break.
+    pacing_.Release();
     if (fits_ && (shownValid_ || !StopRequested()) && Compose(machine, nullptr)) out += out_;
     out_.clear();
     if (fits_) {

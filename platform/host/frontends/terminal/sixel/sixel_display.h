@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/terminal/picture_pacing.h"
 #include "platform/host/frontends/terminal/sixel/sixel_image.h"
 #include "platform/host/frontends/terminal/sixel/sixel_terminal.h"
 #include "platform/host/frontends/terminal/terminal_cells.h"
@@ -36,6 +37,7 @@ class SixelDisplay : public TtyDisplay {
   void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
   bool Paced() const override { return true; }
   bool Busy() const override { return written_ < out_.size(); }
+  int ShowDueInMs() const override { return pacing_.DueInMs(); }
   // Late answers (after a resize's wait) are taken as answers, never keys.
   void Filter(std::string& bytes) override;
   void Ring() override;
@@ -45,7 +47,6 @@ class SixelDisplay : public TtyDisplay {
   void Pump(Machine& machine, KeyPath& keys);
   bool Compose(Machine& machine, bool (*giveUp)());
   bool AppendFitted(const SixelPicture& now, bool (*giveUp)());
-  bool ShownColourChanged(const SixelPicture& now) const;
   bool AppendBands(const SixelPicture& now, bool (*giveUp)());
   bool AppendBand(const SixelPicture& now, int firstRow, int lastRow, bool (*giveUp)());
   std::string CutImage();
@@ -66,6 +67,7 @@ class SixelDisplay : public TtyDisplay {
   std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
   uint32_t shownColours_[TextColours] = {};
   uint64_t composedChanges_ = 0;
+  RecolourPacing pacing_;
   bool fitted_ = false;        // the picture averaged down to fit_
   FittedSize fit_, scaledTo_;  // scaledTo_: the size last shown so, for the note
   std::vector<uint32_t> averaged_;

@@ -172,3 +172,15 @@ bool AppendIndexedSixelImage(const uint8_t* pixels, int width, int height, const
   };
   return AppendImage(width, 0, height, palette, colours, line, out, giveUp);
 }
+
+bool ShownColourChanged(const SixelPicture& now, const SixelPicture& shown, bool margins) {
+  bool used[TextColours] = {};
+  for (size_t i = 0; i < (size_t)PictureWidth * PictureHeight; ++i) {
+    used[shown.dots[i] & (TextColours - 1)] = true;
+  }
+  used[OverscanColour] |= margins;
+  for (int c = 0; c < TextColours; ++c) {
+    if (used[c] && now.colours[c] != shown.colours[c]) return true;
+  }
+  return false;
+}

@@ -36,3 +36,7 @@ bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top
 // top-left corner.
 bool AppendIndexedSixelImage(const uint8_t* pixels, int width, int height, const uint32_t* palette,
                              int colours, std::string& out, bool (*giveUp)() = nullptr);
+
+// Whether a colour the terminal shows of `shown` (on a dot, or the border
+// around the picture where margins) has another value in now.
+bool ShownColourChanged(const SixelPicture& now, const SixelPicture& shown, bool margins);
