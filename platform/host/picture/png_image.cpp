@@ -17,6 +17,16 @@ std::vector<uint8_t> RgbBytes(const uint32_t* pixels, int width, int height) {
   return rgb;
 }
 
+png_image Described(int width, int height, png_uint_32 format) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = (png_uint_32)width;
+  image.height = (png_uint_32)height;
+  image.format = format;
+  return image;
+}
+
 // The image written to the end of out, the colour map as given.
 bool AppendPng(png_image& image, const void* buffer, int rowStride, const void* colourMap,
                std::string& out) {
@@ -41,12 +51,7 @@ bool AppendPng(png_image& image, const void* buffer, int rowStride, const void* 
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
               std::string& error) {
   std::vector<uint8_t> rgb = RgbBytes(pixels, width, height);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = (png_uint_32)width;
-  image.height = (png_uint_32)height;
-  image.format = PNG_FORMAT_RGB;
+  png_image image = Described(width, height, PNG_FORMAT_RGB);
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
     error = "cannot write " + path + ": " + image.message;
     png_image_free(&image);
@@ -63,23 +68,13 @@ bool AppendIndexedPng(const uint8_t* indices, int width, int height, const uint3
     colourMap[3 * i + 1] = (uint8_t)(palette[i] >> 8);
     colourMap[3 * i + 2] = (uint8_t)palette[i];
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = (png_uint_32)width;
-  image.height = (png_uint_32)height;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png_image image = Described(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = (png_uint_32)entries;
   return AppendPng(image, indices, width, colourMap, out);
 }
 
 bool AppendRgbPng(const uint32_t* pixels, int width, int height, std::string& out) {
   std::vector<uint8_t> rgb = RgbBytes(pixels, width, height);
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = (png_uint_32)width;
-  image.height = (png_uint_32)height;
-  image.format = PNG_FORMAT_RGB;
+  png_image image = Described(width, height, PNG_FORMAT_RGB);
   return AppendPng(image, rgb.data(), width * 3, nullptr, out);
 }

@@ -16,7 +16,6 @@ constexpr int ImageId = 1;  // the whole picture; bands of it above, from FirstB
 constexpr int FirstBandId = 2;
 // Beyond this many bands standing, the next change sends the whole picture.
 constexpr size_t MostBands = 32;
-constexpr int ResizeAnswerWaitMs = 1000;
 // What a signal or crash sends after the reset: the end of a transfer that
 // may be open, then every image on the screen (all ours) deleted.
 constexpr char EmergencyDelete[] = "\x1b_Gm=0,q=2;\x1b\\\x1b_Ga=d,d=A,q=2\x1b\\";
@@ -61,24 +60,13 @@ bool KittyDisplay::CellSize(int& width, int& height) const {
   return width <= LargestCellWidth && height <= LargestCellHeight;
 }
 
-void KittyDisplay::Filter(std::string& bytes) {
-  std::string keys;
-  for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);
-  replies_.EndOfRead(keys);
-  bytes.swap(keys);
-}
-
 // The transfer in flight ends at the end of its current command, and the
 // terminal is told the transfer is over; what it shows is then unknown.
 std::string KittyDisplay::CutTransfer() {
   std::string rest;
   if (written_ < out_.size()) {
-    size_t start = out_.rfind(CommandStart, written_);
-    size_t end = start == std::string::npos ? start : out_.find(CommandEnd, start);
-    if (start != std::string::npos && end != std::string::npos && written_ > start &&
-        written_ < end + sizeof CommandEnd - 1) {
-      rest = out_.substr(written_, end + sizeof CommandEnd - 1 - written_);
-    }
+    size_t end = InsideSequence(CommandStart, CommandEnd);
+    if (end) rest = out_.substr(written_, end - written_);
     AppendKittyTransferEnd(rest);
     shownValid_ = false;
   }
@@ -97,13 +85,7 @@ void KittyDisplay::CheckSize(Machine& machine) {
   sizeKnown_ = true;
   int width = 0, height = 0;
   bool known = ScreenPixels(tty_, terminal_, width, height) && CellSize(cellWidth_, cellHeight_);
-  at_ = PlacePicture(known ? width : 0, known ? height : 0);
-  fitted_ = known && at_.scale == 0 && width > 0 && height > 0;
-  if (fitted_) {
-    fit_ = FitInside(width, height);
-    scaledTo_ = fit_;
-  }
-  fits_ = at_.scale > 0 || fitted_;
+  LayOut(known, width, height);
   shownValid_ = false;
   composedChanges_ = machine.changes();
 }
@@ -194,16 +176,15 @@ bool KittyDisplay::AppendRows(const SixelPicture& now, int first, int end) {
 // The newest picture into out_: the whole image, or the rows that changed
 // (all of them where a colour did) over their part of it; false when
 // nothing changed.
-bool KittyDisplay::Compose(Machine& machine) {
+bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (shownValid_ && machine.changes() == composedChanges_) return false;
+  if (giveUp && giveUp()) return false;
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
   out_.clear();
   written_ = 0;
-  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
-                 at_.height > PictureHeight * at_.scale;
   SixelPicture shown{shownDots_.data(), shownColours_};
-  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins);
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
   if (recoloured && !pacing_.Allow()) return false;
   bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands || recoloured;
   if (whole) {
@@ -226,35 +207,6 @@ bool KittyDisplay::Compose(Machine& machine) {
   return !out_.empty();
 }
 
-void KittyDisplay::Pump(Machine& machine, KeyPath& keys) {
-  if (!typed_.empty()) {
-    std::string typed;
-    typed.swap(typed_);
-    TakeBytes(typed, keys);
-  }
-  CheckSize(machine);
-  while (!closed() && fits_) {
-    if (written_ < out_.size()) {
-      long n = tty_.WriteSome(out_.data() + written_, out_.size() - written_);
-      if (n < 0) {
-        MarkClosed();
-        return;
-      }
-      written_ += (size_t)n;
-      if (written_ < out_.size()) return;
-    }
-    if (StopRequested() || !Compose(machine)) return;
-  }
-}
-
-void KittyDisplay::Ring() {
-  if (written_ < out_.size()) {
-    out_ += "\a";  // after the transfer in flight, never inside it
-  } else {
-    Send("\a");
-  }
-}
-
 void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
     out = CutTransfer() + TerminalTty::ClearAll;
@@ -267,17 +219,9 @@ void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   written_ = 0;
   CheckSize(machine);
   pacing_.Release();  // the last picture is never held back
-  if (fits_ && Compose(machine)) out += out_;
+  if (fits_ && Compose(machine, nullptr)) out += out_;
   out_.clear();
   int columns = 0, rows = 0;
   if (!tty_.Size(columns, rows)) rows = 1;
   out += "\x1b[0m" + CursorTo(rows, 1) + ShowCursor;
-}
-
-std::string KittyDisplay::AfterRunNote() const {
-  if (scaledTo_.width == 0) return std::string();
-  return "the terminal was smaller than the picture's " + std::to_string(PictureWidth) + "x" +
-         std::to_string(PictureHeight) + " pixels; showed it scaled down to " +
-         std::to_string(scaledTo_.width) + "x" + std::to_string(scaledTo_.height) +
-         " by area averaging";
 }

@@ -15,30 +15,8 @@ constexpr char DisplayModeOff[] = "\x1b[?80l";
 constexpr char ImageStart[] = "\x1bP";
 constexpr char ImageEnd[] = "\x1b\\";
 constexpr int DisplayModeSet = 1, DisplayModeReset = 2, DisplayModeFixedReset = 4;
-constexpr int ResizeAnswerWaitMs = 1000;
 
 }  // namespace
-
-std::string Background(uint32_t rgb, ColourDepth depth) {
-  uint8_t r = (uint8_t)(rgb >> 16), g = (uint8_t)(rgb >> 8), b = (uint8_t)rgb;
-  if (depth == ColourDepth::TrueColour) {
-    return "\x1b[48;2;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
-           "m";
-  }
-  return "\x1b[48;5;" + std::to_string(Nearest256(r, g, b)) + "m";
-}
-
-SixelPlacement PlacePicture(int width, int height) {
-  SixelPlacement at;
-  at.width = width;
-  at.height = height;
-  int across = width / PictureWidth, down = height / PictureHeight;
-  at.scale = across < down ? across : down;
-  if (at.scale < 0) at.scale = 0;
-  at.left = (width - PictureWidth * at.scale) / 2;
-  at.top = (height - PictureHeight * at.scale) / 2;
-  return at;
-}
 
 bool SixelDisplay::Start(std::string& problem) {
   depth_ = ColourDepthFromEnvironment();
@@ -64,15 +42,13 @@ bool SixelDisplay::SizeInPixels(int& width, int& height) {
 std::string SixelDisplay::CutImage() {
   std::string rest;
   if (written_ < out_.size()) {
-    size_t start = out_.rfind(ImageStart, written_);
-    size_t end = start == std::string::npos ? start : out_.find(ImageEnd, start);
-    if (start != std::string::npos && end != std::string::npos && written_ > start &&
-        written_ < end + sizeof ImageEnd - 1) {
-      size_t row = out_.find('-', written_);
-      if (written_ < end && row < end) {
+    size_t end = InsideSequence(ImageStart, ImageEnd);
+    if (end) {
+      size_t data = end - (sizeof ImageEnd - 1), row = out_.find('-', written_);
+      if (written_ < data && row < data) {
         rest = out_.substr(written_, row + 1 - written_) + ImageEnd;
       } else {
-        rest = out_.substr(written_, end + sizeof ImageEnd - 1 - written_);
+        rest = out_.substr(written_, end - written_);
       }
     }
     // A band may have left the images at the cursor.
@@ -85,14 +61,6 @@ std::string SixelDisplay::CutImage() {
 }
 
 void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
-
-// New cell sizes among late answers lay the picture out again.
-void SixelDisplay::Filter(std::string& bytes) {
-  std::string keys;
-  for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);
-  replies_.EndOfRead(keys);
-  bytes.swap(keys);
-}
 
 void SixelDisplay::CheckSize(Machine& machine) {
   bool resized = tty_.TakeResize();
@@ -109,14 +77,7 @@ void SixelDisplay::CheckSize(Machine& machine) {
   layoutCellHeight_ = terminal_.cellHeight;
   int width = 0, height = 0;
   bool known = SizeInPixels(width, height);
-  at_ = PlacePicture(known ? width : 0, known ? height : 0);
-  // Too small for the picture at scale 1, the screen shows it made smaller.
-  fitted_ = known && at_.scale == 0 && width > 0 && height > 0;
-  if (fitted_) {
-    fit_ = FitInside(width, height);
-    scaledTo_ = fit_;
-  }
-  fits_ = at_.scale > 0 || fitted_;
+  LayOut(known, width, height);
   // Bands go where the cursor is: the cells' height must be known exactly,
   // and the terminal must let sixel display mode be turned off.
   int columns = 0;
@@ -151,10 +112,8 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   out_.clear();
   written_ = 0;
   bool made = true;
-  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
-                 at_.height > PictureHeight * at_.scale;
   SixelPicture shown{shownDots_.data(), shownColours_};
-  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins);
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
   if (recoloured && !pacing_.Allow()) return false;
   if (fitted_) {
     shownValid_ = false;
@@ -274,37 +233,6 @@ bool SixelDisplay::AppendBand(const SixelPicture& now, int firstRow, int lastRow
   return true;
 }
 
-// Writes what the terminal takes now; once it has taken everything, the
-// newest picture follows.
-void SixelDisplay::Pump(Machine& machine, KeyPath& keys) {
-  if (!typed_.empty()) {
-    std::string typed;
-    typed.swap(typed_);
-    TakeBytes(typed, keys);
-  }
-  CheckSize(machine);
-  while (!closed() && fits_) {
-    if (written_ < out_.size()) {
-      long n = tty_.WriteSome(out_.data() + written_, out_.size() - written_);
-      if (n < 0) {
-        MarkClosed();
-        return;
-      }
-      written_ += (size_t)n;
-      if (written_ < out_.size()) return;
-    }
-    if (!Compose(machine, StopRequested)) return;
-  }
-}
-
-void SixelDisplay::Ring() {
-  if (written_ < out_.size()) {
-    out_ += "\a";  // after the image in flight, never inside it
-  } else {
-    SendNow("\a");
-  }
-}
-
 void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
     out = CutImage() + TerminalTty::ClearAll + ShowCursor;
@@ -329,12 +257,4 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
     out += DisplayModeOff;
   }
-}
-
-std::string SixelDisplay::AfterRunNote() const {
-  if (scaledTo_.width == 0) return std::string();
-  return "the terminal was smaller than the picture's " + std::to_string(PictureWidth) + "x" +
-         std::to_string(PictureHeight) + " pixels; showed it scaled down to " +
-         std::to_string(scaledTo_.width) + "x" + std::to_string(scaledTo_.height) +
-         " by area averaging";
 }

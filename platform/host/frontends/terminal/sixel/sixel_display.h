@@ -1,51 +1,25 @@
 // The terminal display in pixels: the adapter's picture (the raster of the
 // window and the PNG files) as sixel images on a terminal that shows them,
-// on the tty base. Output never blocks the run: while the
-// terminal has not taken the last image, newer pictures replace the one
-// waiting, and when the terminal is free it gets the newest.
+// on the picture displays' base.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/terminal/picture_pacing.h"
-#include "platform/host/frontends/terminal/sixel/sixel_image.h"
-#include "platform/host/frontends/terminal/sixel/sixel_terminal.h"
-#include "platform/host/frontends/terminal/terminal_cells.h"
-#include "platform/host/frontends/terminal/tty_display.h"
-#include "platform/host/picture/area_fit.h"
-#include "platform/host/picture/raster.h"
+#include "platform/host/frontends/terminal/picture_display.h"
 
-// The picture's place on a screen of width x height pixels: the largest
-// whole scale that fits, centred; scale 0 when even 1 does not fit.
-SixelPlacement PlacePicture(int width, int height);
-// The SGR background of the colour rgb (the border around the picture).
-std::string Background(uint32_t rgb, ColourDepth depth);
-
-class SixelDisplay : public TtyDisplay {
+class SixelDisplay : public PictureDisplay {
  public:
-  static constexpr int AnswerWaitMs = 1000;
-
-  explicit SixelDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
+  explicit SixelDisplay(TerminalTty& tty) : PictureDisplay(tty) {}
   const char* name() const override { return "sixel"; }
-  std::string AfterRunNote() const override;
 
  private:
   // Asks the terminal about its pictures: false with the reason where it
   // shows none.
   bool Start(std::string& problem) override;
-  void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
-  bool Paced() const override { return true; }
-  bool Busy() const override { return written_ < out_.size(); }
-  int ShowDueInMs() const override { return pacing_.DueInMs(); }
-  // Late answers (after a resize's wait) are taken as answers, never keys.
-  void Filter(std::string& bytes) override;
-  void Ring() override;
   void Finish(Machine& machine, int exitCode, std::string& out) override;
-
-  void CheckSize(Machine& machine);
-  void Pump(Machine& machine, KeyPath& keys);
-  bool Compose(Machine& machine, bool (*giveUp)());
+  void CheckSize(Machine& machine) override;
+  bool Compose(Machine& machine, bool (*giveUp)()) override;
   bool AppendFitted(const SixelPicture& now, bool (*giveUp)());
   bool AppendBands(const SixelPicture& now, bool (*giveUp)());
   bool AppendBand(const SixelPicture& now, int firstRow, int lastRow, bool (*giveUp)());
@@ -54,26 +28,14 @@ class SixelDisplay : public TtyDisplay {
   void SendNow(const std::string& bytes);
   bool SizeInPixels(int& width, int& height);
 
-  SixelTerminal terminal_;
-  ColourDepth depth_ = ColourDepth::Palette256;
-  SixelReplyParser replies_;  // late answers never reach the keys
-  std::string typed_;         // keys that came with replies, for the machine
-  Raster raster_;
-  SixelPlacement at_;
-  bool sizeKnown_ = false, fits_ = true;
+  bool sizeKnown_ = false;
   int layoutCellWidth_ = 0, layoutCellHeight_ = 0;  // the cells the layout was made for
   // What the terminal shows once it has taken out_.
   bool shownValid_ = false;
   std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
   uint32_t shownColours_[TextColours] = {};
   uint64_t composedChanges_ = 0;
-  RecolourPacing pacing_;
-  bool fitted_ = false;        // the picture averaged down to fit_
-  FittedSize fit_, scaledTo_;  // scaledTo_: the size last shown so, for the note
   std::vector<uint32_t> averaged_;
   std::vector<uint8_t> fittedPixels_;
   int bandRows_ = 0, bandCellHeight_ = 0;  // the cells bands are placed by; 0: none
-  // The update in flight: out_ from written_ on is still to go.
-  std::string out_;
-  size_t written_ = 0;
 };
