@@ -317,10 +317,22 @@ class Screen:
         return wrong
 
 
+def to_linear(value):
+    v = value / 255
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+def from_linear(light):
+    v = light * 12.92 if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055
+    return 255 * v
+
+
 def area_average(picture, width, height):
     """picture (width, height, rgb) averaged down to width x height, each
-    pixel the mean of those under it by the share of each it covers."""
+    pixel the mean in linear light of those under it by the share of each
+    it covers, as rows of [r, g, b]."""
     pw, ph, rgb = picture
+    linear = [to_linear(v) for v in range(256)]
 
     def spans(source, target):
         step = source / target
@@ -335,9 +347,9 @@ def area_average(picture, width, height):
     lines = []
     for y in range(ph):
         row = rgb[3 * pw * y:3 * pw * (y + 1)]
-        lines.append([[sum(row[3 * s + c] * w for s, w in span) for c in range(3)]
+        lines.append([[sum(linear[row[3 * s + c]] * w for s, w in span) for c in range(3)]
                       for span in across])
-    return [[[sum(lines[s][x][c] * w for s, w in span) for c in range(3)]
+    return [[[from_linear(sum(lines[s][x][c] * w for s, w in span)) for c in range(3)]
              for x in range(width)] for span in down]
 
 

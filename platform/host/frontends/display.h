@@ -36,9 +36,6 @@ class Display {
   virtual const char* name() const = 0;
   virtual ClockKind clockKind() const { return ClockKind::Real; }
   virtual ProgramOutput programOutput() const { return ProgramOutput::Echoed; }
-  // What the display has to say once the run is over (how it showed it),
-  // one line without the program's name; empty for nothing.
-  virtual std::string AfterRunNote() const { return std::string(); }
 
   // The run begins on machine, with the machine made current.
   virtual void Begin(Machine&, KeyPath&) {}
@@ -55,4 +52,7 @@ class Display {
   // The run has ended: the last picture, and what the display took handed
   // back (the terminal's modes, the window closed or kept).
   virtual void End(Machine&, const RunEnding&) {}
+  // What the run's user is to be told once it has ended, in one line
+  // without the program's name; empty for nothing.
+  virtual std::string NoteAfterRun() const { return ""; }
 };

@@ -7,16 +7,7 @@
 
 namespace {
 
-std::vector<uint8_t> RgbBytes(const uint32_t* pixels, int width, int height) {
-  std::vector<uint8_t> rgb((size_t)width * height * 3);
-  for (size_t i = 0; i < (size_t)width * height; ++i) {
-    rgb[3 * i] = (uint8_t)(pixels[i] >> 16);
-    rgb[3 * i + 1] = (uint8_t)(pixels[i] >> 8);
-    rgb[3 * i + 2] = (uint8_t)pixels[i];
-  }
-  return rgb;
-}
-
+// The simplified API's description of a picture of width x height in format.
 png_image Described(int width, int height, png_uint_32 format) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -26,6 +17,23 @@ png_image Described(int width, int height, png_uint_32 format) {
   image.format = format;
   return image;
 }
+
+// The simplified API's picture of the pixels, and the bytes it takes.
+struct RgbImage {
+  png_image image;
+  std::vector<uint8_t> rgb;
+
+  RgbImage(const uint32_t* pixels, int width, int height) : rgb((size_t)width * height * 3) {
+    for (size_t i = 0; i < (size_t)width * height; ++i) {
+      rgb[3 * i] = (uint8_t)(pixels[i] >> 16);
+      rgb[3 * i + 1] = (uint8_t)(pixels[i] >> 8);
+      rgb[3 * i + 2] = (uint8_t)pixels[i];
+    }
+    image = Described(width, height, PNG_FORMAT_RGB);
+  }
+  ~RgbImage() { png_image_free(&image); }
+  int rowBytes() const { return (int)image.width * 3; }
+};
 
 // The image written to the end of out, the colour map as given.
 bool AppendPng(png_image& image, const void* buffer, int rowStride, const void* colourMap,
@@ -50,11 +58,20 @@ bool AppendPng(png_image& image, const void* buffer, int rowStride, const void* 
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
               std::string& error) {
-  std::vector<uint8_t> rgb = RgbBytes(pixels, width, height);
-  png_image image = Described(width, height, PNG_FORMAT_RGB);
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr)) {
-    error = "cannot write " + path + ": " + image.message;
-    png_image_free(&image);
+  RgbImage picture(pixels, width, height);
+  if (!png_image_write_to_file(&picture.image, path.c_str(), 0, picture.rgb.data(),
+                               picture.rowBytes(), nullptr)) {
+    error = "cannot write " + path + ": " + picture.image.message;
+    return false;
+  }
+  return true;
+}
+
+bool WritePng(std::FILE* file, const uint32_t* pixels, int width, int height, std::string& error) {
+  RgbImage picture(pixels, width, height);
+  if (!png_image_write_to_stdio(&picture.image, file, 0, picture.rgb.data(), picture.rowBytes(),
+                                nullptr)) {
+    error = picture.image.message;
     return false;
   }
   return true;
@@ -74,7 +91,6 @@ bool AppendIndexedPng(const uint8_t* indices, int width, int height, const uint3
 }
 
 bool AppendRgbPng(const uint32_t* pixels, int width, int height, std::string& out) {
-  std::vector<uint8_t> rgb = RgbBytes(pixels, width, height);
-  png_image image = Described(width, height, PNG_FORMAT_RGB);
-  return AppendPng(image, rgb.data(), width * 3, nullptr, out);
+  RgbImage picture(pixels, width, height);
+  return AppendPng(picture.image, picture.rgb.data(), picture.rowBytes(), nullptr, out);
 }

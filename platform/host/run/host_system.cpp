@@ -53,6 +53,7 @@ int RunOnHost(HostRun& run, void (*program)()) {
     close(run.fd);
     run.fd = -1;
   }
+  run.memoryOpen = false;
   // The run's end jumps into this frame only while it lasts: a stop
   // requested after it has nothing to end.
   if (HasCurrentMachine()) CurrentMachine().SetEnd(nullptr);
@@ -89,6 +90,12 @@ uint16_t DosErrorFromErrno(int error) {
 uint16_t SystemOpenFile(const char* name) {
   TakeStopRequest();
   HostRun& run = CurrentRun();
+  run.lastWasCarriageReturn = false;
+  if (run.fromMemory) {
+    run.memoryOpen = true;
+    run.memoryAt = 0;
+    return 0;
+  }
   // Only a regular file is read: DOS knows no FIFOs, and a device or a
   // socket may block or never end. Each fails as a folder does.
   OpenedFile file = OpenRegularFile(name);
@@ -120,6 +127,51 @@ void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
   if (!run.readLineFeed && std::memchr(bytes, LineFeedChar, count)) run.readLineFeed = true;
 }
 
+// Reads up to count bytes of the open file or the stream in memory.
+uint16_t ReadBytes(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got) {
+  if (run.memoryOpen) {
+    size_t left = run.memoryFile.size() - run.memoryAt;
+    if (left == 0 && run.memoryReadError != 0) return run.memoryReadError;
+    if (left > count) left = count;
+    std::memcpy(buffer, run.memoryFile.data() + run.memoryAt, left);
+    run.memoryAt += left;
+    *got = (uint16_t)left;
+    return 0;
+  }
+  if (run.fd < 0) return 6;
+  for (;;) {
+    ssize_t n = read(run.fd, buffer, count);
+    if (n >= 0) {
+      *got = (uint16_t)n;
+      return 0;
+    }
+    if (errno != EINTR) return DosErrorFromErrno(errno);
+    // A read the file system let a signal cut short: a stop ends the run now.
+    TakeStopRequest();
+  }
+}
+
+// Puts a CR before each LF that has none, in place: the first got bytes of
+// buffer, which has room for twice as many.
+uint16_t AddCarriageReturns(HostRun& run, uint8_t* buffer, uint16_t got) {
+  const bool carriageReturnFirst = run.lastWasCarriageReturn;
+  bool carriageReturn = carriageReturnFirst;
+  uint16_t added = 0;
+  for (uint16_t i = 0; i < got; ++i) {
+    if (buffer[i] == LineFeedChar && !carriageReturn) ++added;
+    carriageReturn = buffer[i] == CarriageReturn;
+  }
+  run.lastWasCarriageReturn = carriageReturn;
+  // From the end, so that every byte moves before anything lands on it.
+  int out = got + added;
+  for (int i = got - 1; i >= 0; --i) {
+    buffer[--out] = buffer[i];
+    bool before = i > 0 ? buffer[i - 1] == CarriageReturn : carriageReturnFirst;
+    if (buffer[i] == LineFeedChar && !before) buffer[--out] = CarriageReturn;
+  }
+  return (uint16_t)(got + added);
+}
+
 }  // namespace
 
 uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
@@ -127,21 +179,22 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
   HostRun& run = CurrentRun();
   *got = 0;
   if (++run.reads == run.failRead) return run.failReadError;
-  if (run.fd < 0) return 6;
-  for (;;) {
-    ssize_t n = read(run.fd, buffer, count);
-    if (n >= 0) {
-      *got = (uint16_t)n;
-      NoteLineEnds(run, buffer, (size_t)n);
-      return 0;
-    }
-    if (errno != EINTR) return DosErrorFromErrno(errno);
-  }
+  // Converted, each byte may become two: half a buffer is read.
+  uint16_t asked = run.lineFeedEnds ? (uint16_t)(count / 2) : count;
+  uint16_t error = ReadBytes(run, buffer, asked, got);
+  if (error != 0) return error;
+  if (run.lineFeedEnds) *got = AddCarriageReturns(run, buffer, *got);
+  NoteLineEnds(run, buffer, *got);
+  return 0;
 }
 
 uint16_t SystemCloseFile() {
   TakeStopRequest();
   HostRun& run = CurrentRun();
+  if (run.memoryOpen) {
+    run.memoryOpen = false;
+    return run.failCloseError;
+  }
   if (run.fd < 0) return 6;
   int fd = run.fd;
   run.fd = -1;

@@ -21,6 +21,15 @@ struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
   bool echoStandardOutput = false;  // also write the program's output to fd 1
   std::string fileArgument;         // the file the command line names; empty: none
+  // An LF without a CR before it ends a line, as if the file had been
+  // through unix2dos (--lf); the file itself is not touched.
+  bool lineFeedEnds = false;
+  // A stream (standard input, a pipe) read whole before the run: the
+  // program opens it whatever name it asks for, and reads it as a file.
+  bool fromMemory = false;
+  std::string memoryFile;
+  uint16_t memoryReadError = 0;  // the DOS error a read past the bytes gives (0: the end)
+  bool memoryCut = false;        // the stream held more than was read
   // Fault injection for tests: the nth read (1-based) or the close fails
   // with this DOS error code.
   int failRead = 0;
@@ -37,6 +46,9 @@ struct HostRun {
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
   int fd = -1;
+  bool memoryOpen = false;
+  size_t memoryAt = 0;
+  bool lastWasCarriageReturn = false;  // for lineFeedEnds, across reads
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
 };

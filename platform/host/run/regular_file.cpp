@@ -14,15 +14,6 @@ namespace {
 // DOS's "access denied", which it also gives for a folder.
 constexpr uint16_t DosAccessDenied = 5;
 
-Unreadable FromMode(mode_t mode) {
-  if (S_ISREG(mode)) return Unreadable::None;
-  if (S_ISDIR(mode)) return Unreadable::Folder;
-  if (S_ISFIFO(mode)) return Unreadable::Fifo;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return Unreadable::Device;
-  if (S_ISSOCK(mode)) return Unreadable::Socket;
-  return Unreadable::Other;
-}
-
 OpenedFile Failed(int error) {
   OpenedFile file;
   file.error = error;
@@ -47,11 +38,20 @@ OpenedFile Failed(int error) {
 
 OpenedFile NotRegular(mode_t mode) {
   OpenedFile file;
-  file.why = FromMode(mode);
+  file.why = KindOfFile(mode);
   return file;
 }
 
 }  // namespace
+
+Unreadable KindOfFile(unsigned mode) {
+  if (S_ISREG(mode)) return Unreadable::None;
+  if (S_ISDIR(mode)) return Unreadable::Folder;
+  if (S_ISFIFO(mode)) return Unreadable::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Unreadable::Device;
+  if (S_ISSOCK(mode)) return Unreadable::Socket;
+  return Unreadable::Other;
+}
 
 OpenedFile OpenRegularFile(const char* path) {
   // The type is looked at before the open, so that no device is opened at

@@ -30,6 +30,9 @@ OpenedFile OpenRegularFile(const char* path);
 // words ("no such file", "a FIFO, not a regular file", ...).
 bool CheckRegularFile(const char* path, std::string& reason);
 
+// What the file type of a stat's mode makes of it: None for a regular file.
+Unreadable KindOfFile(unsigned mode);
+
 // The few words for why (and error, for Other).
 std::string UnreadableReason(Unreadable why, int error);
 

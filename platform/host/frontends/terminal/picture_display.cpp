@@ -25,7 +25,7 @@ SixelPlacement PlacePicture(int width, int height) {
   return at;
 }
 
-std::string PictureDisplay::AfterRunNote() const {
+std::string PictureDisplay::NoteAfterRun() const {
   if (scaledTo_.width == 0) return std::string();
   return "the terminal was smaller than the picture's " + std::to_string(PictureWidth) + "x" +
          std::to_string(PictureHeight) + " pixels; showed it scaled down to " +

@@ -15,6 +15,7 @@
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/tty_display.h"
 #include "platform/host/picture/area_fit.h"
+#include "platform/host/picture/area_scale.h"
 #include "platform/host/picture/raster.h"
 
 // The picture's place on a screen of width x height pixels: the largest
@@ -29,7 +30,7 @@ class PictureDisplay : public TtyDisplay {
   static constexpr int ResizeAnswerWaitMs = 1000;
 
   explicit PictureDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
-  std::string AfterRunNote() const override;
+  std::string NoteAfterRun() const override;
 
  protected:
   void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }

@@ -10,6 +10,7 @@
 
 #include "platform/host/frontends/display.h"
 #include "platform/host/frontends/window/window_layout.h"
+#include "platform/host/frontends/window/window_wheel.h"
 #include "platform/host/picture/raster.h"
 
 class WindowDisplay : public Display {
@@ -61,4 +62,5 @@ class WindowDisplay : public Display {
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
   std::vector<uint16_t> typed_;
+  WheelNotches wheel_;
 };

@@ -99,7 +99,7 @@ void KittyDisplay::AppendWhole(const SixelPicture& now) {
   std::string png;
   int left = at_.left, top = at_.top, width = 0, height = 0;
   if (fitted_) {
-    AreaAverage(raster_.pixels(), fit_, averaged_);
+    averaged_ = AreaScale(raster_.pixels(), PictureWidth, PictureHeight, fit_.width, fit_.height);
     left = (at_.width - fit_.width) / 2;
     top = (at_.height - fit_.height) / 2;
     width = fit_.width;

@@ -146,7 +146,7 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
 // a cube of 6 levels a channel, each pixel the nearest of them.
 bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
   constexpr int Levels = 6, LevelStep = 255 / (Levels - 1);
-  AreaAverage(raster_.pixels(), fit_, averaged_);
+  averaged_ = AreaScale(raster_.pixels(), PictureWidth, PictureHeight, fit_.width, fit_.height);
   uint32_t palette[TextColours + Levels * Levels * Levels];
   std::memcpy(palette, now.colours, sizeof(uint32_t) * TextColours);
   bool cube = terminal_.colourRegisters >= (int)(sizeof palette / sizeof palette[0]);
