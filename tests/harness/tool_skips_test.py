@@ -22,6 +22,8 @@ SCRIPTS = [
     ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
+    ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
+    ("harness/layering_test.py", test_main.SKIPPED, False),
 ]
 
 

@@ -238,6 +238,8 @@ uint16_t SystemCodeOffset(const void* address) {
 }
 #endif
 
+volatile uint8_t BreakRequested;
+
 static void OnBreakKey() { BreakRequested = 1; }
 
 // From here on a stop request ends the run as DOS's Ctrl+C does.

@@ -29,7 +29,7 @@ class PictureDisplay : public TtyDisplay {
   static constexpr int AnswerWaitMs = 1000;
   static constexpr int ResizeAnswerWaitMs = 1000;
 
-  explicit PictureDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
+  PictureDisplay(TerminalTty& tty, const char* name) : TtyDisplay(tty, name) {}
   std::string NoteAfterRun() const override;
 
  protected:

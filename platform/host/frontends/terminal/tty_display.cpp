@@ -95,20 +95,15 @@ void TtyDisplay::Bell() {
 }
 
 void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
-  std::string out, report;
+  std::string out;
   Finish(machine, ending.exitCode, out);
   // Out of the alternate screen the last picture is gone: the ^C of a break
-  // and the report follow on the shell's screen.
-  std::string after;
-  if (alternateScreen_) {
-    if (ending.exitCode == BreakExitCode) after = "^C\r\n";
-    AppendPlainText(ending.report, after);
-  } else {
-    AppendPlainText(ending.report, report);
-  }
-  // Tried even where a write failed before: a terminal that took nothing
-  // more in time still gets the reset.
-  tty_.WriteEnding(out, report);
+  // and the report follow on the shell's screen. Tried even where a write
+  // failed before: a terminal that took nothing more in time still gets
+  // the reset, then the rest.
+  std::string after = tty_.TakeScreenLeave();
+  if (alternateScreen_ && ending.exitCode == BreakExitCode) after += "^C\r\n";
+  AppendPlainText(ending.report, after);
+  tty_.WriteEnding(out, after);
   tty_.Restore();
-  Send(after);
 }

@@ -12,8 +12,7 @@
 
 class KittyDisplay : public PictureDisplay {
  public:
-  explicit KittyDisplay(TerminalTty& tty) : PictureDisplay(tty) {}
-  const char* name() const override { return "kitty graphics"; }
+  explicit KittyDisplay(TerminalTty& tty) : PictureDisplay(tty, "kitty graphics") {}
 
  private:
   bool Start(std::string& problem) override;

@@ -10,8 +10,7 @@
 
 class SixelDisplay : public PictureDisplay {
  public:
-  explicit SixelDisplay(TerminalTty& tty) : PictureDisplay(tty) {}
-  const char* name() const override { return "sixel"; }
+  explicit SixelDisplay(TerminalTty& tty) : PictureDisplay(tty, "sixel") {}
 
  private:
   // Asks the terminal about its pictures: false with the reason where it

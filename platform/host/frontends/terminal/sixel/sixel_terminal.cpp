@@ -7,10 +7,11 @@
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/stop/stop_request.h"
+#include "platform/key_codes.h"
 
 namespace {
 
-constexpr uint8_t Esc = 0x1B, Bell = 0x07, Delete = 0x7F;
+constexpr uint8_t Esc = EscapeCode, Bell = 0x07, Delete = 0x7F;
 constexpr int SixelAttribute = 4;
 constexpr int DisplayModeNumber = 80;
 constexpr int CellSizeReply = 6, WindowSizeReply = 4;
@@ -64,7 +65,7 @@ void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& 
     return;
   }
   if (held_.empty()) {
-    if (byte == Esc) {
+    if (byte == EscapeCode) {
       held_.push_back((char)byte);
     } else {
       other.push_back((char)byte);
@@ -208,8 +209,9 @@ void AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTe
     if (now >= deadline) break;
     std::string bytes;
     TerminalTty::Event event = tty.Read(bytes, (int)((deadline - now + NsPerMs - 1) / NsPerMs));
-    // A resize waits for the run; the answer is near. A break is taken at once.
-    if (event == TerminalTty::Event::Signal) continue;
+    // A resize waits for the run; the answer is near, and the deadline ends
+    // the wait above. A break is taken at once.
+    if (event == TerminalTty::Event::Signal || event == TerminalTty::Event::Timeout) continue;
     if (event != TerminalTty::Event::Input) break;
     // Replies may come a byte at a time, so even a lone Esc waits for more.
     for (char b : bytes) parser.Feed((uint8_t)b, terminal, other);
