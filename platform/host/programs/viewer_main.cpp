@@ -71,8 +71,8 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, Vi
   return code;
 }
 
-int View(const ViewerProgram& program, const DisplayChoice& displays,
-         const ViewerCommandLine& line, ViewerInput& input) {
+int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
+         ViewerInput& input) {
   HostRun run = RunFor(line);
   if (input.streamFd >= 0) {
     // Before the terminal is touched, so that Ctrl+C there is still a
@@ -92,6 +92,8 @@ int View(const ViewerProgram& program, const DisplayChoice& displays,
 
 // The first page for a file manager; the notes of a run would reach no one.
 int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) {
+  std::string problem;
+  if (!CheckPictureTarget(line.thumbnail, problem)) return Refuse(program, problem);
   if (SameFile(line.thumbnail, line.file)) {
     return Refuse(program, PrintableName(line.thumbnail) +
                                " is the file to draw; name another file for the picture");
@@ -105,7 +107,7 @@ int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) 
                  PrintableName(line.thumbnail).c_str(), error.c_str());
     return ExitStatus::CannotWrite;
   }
-  WriteReport(run, code, stdout);
+  WriteReport(run, code, line.thumbnail == StandardStreamName ? stderr : stdout);
   return code;
 }
 
