@@ -1,7 +1,5 @@
 #include "platform/host/programs/viewer_main.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "platform/host/programs/exit_status.h"
@@ -31,12 +29,6 @@ bool FileReadable(const std::string& file, std::string& problem) {
   }
   problem = "cannot read " + PrintableName(file) + ": " + reason;
   return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // The report of a run-time error, on standard output where the program writes it.

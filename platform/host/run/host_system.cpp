@@ -1,8 +1,9 @@
+// The run time's side that is the same on every host: the run and its end,
+// the file named on the command line, the heap arena and the break hook.
+// The operating system's calls (the file, standard output) are in
+// posix_calls.cpp, or in platform/host/windows/ for Windows.
 #include "platform/host/run/host_system.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/pc/stop_request.h"
-#include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
 
@@ -40,52 +40,12 @@ int RunOnHost(HostRun& run, void (*program)()) {
     program();
     run.exitCode = -1;  // returned without ending the program (tests of single procedures)
   }
-  if (run.fd >= 0) {
-    close(run.fd);
-    run.fd = -1;
-  }
+  CloseRunFile(run);
   // The run's end jumps into this frame only while it lasts: a stop
   // requested after it has nothing to end.
   if (HasCurrentMachine()) CurrentMachine().ArmStop(nullptr);
   current = outer;
   return run.exitCode;
-}
-
-uint16_t DosErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;  // file not found
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;  // path not found
-    case EMFILE:
-    case ENFILE:
-      return 4;  // too many open files
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;  // access denied
-    case EBADF:
-      return 6;  // invalid handle
-    case ENOMEM:
-      return 8;  // not enough memory
-    case EIO:
-      return 161;  // critical error 0Bh, read fault
-    default:
-      return 162;  // critical error 0Ch, general failure
-  }
-}
-
-uint16_t SystemOpenFile(const char* name) {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  // Only a regular file is read: DOS knows no FIFOs, and a device or a
-  // socket may block or never end. Each fails as a folder does.
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  run.fd = file.fd;
-  return 0;
 }
 
 uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
@@ -94,8 +54,6 @@ uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
   std::memcpy(name, argument.data(), length);
   return (uint8_t)length;
 }
-
-namespace {
 
 // Notes which line ends the file's text holds, up to its first Ctrl+Z.
 void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
@@ -111,43 +69,11 @@ void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
   if (!run.readLineFeed && std::memchr(bytes, LineFeedChar, count)) run.readLineFeed = true;
 }
 
-}  // namespace
-
-uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  *got = 0;
-  if (++run.reads == run.failRead) return run.failReadError;
-  if (run.fd < 0) return 6;
-  for (;;) {
-    ssize_t n = read(run.fd, buffer, count);
-    if (n >= 0) {
-      *got = (uint16_t)n;
-      NoteLineEnds(run, buffer, (size_t)n);
-      return 0;
-    }
-    if (errno != EINTR) return DosErrorFromErrno(errno);
-  }
-}
-
-uint16_t SystemCloseFile() {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  if (run.fd < 0) return 6;
-  int fd = run.fd;
-  run.fd = -1;
-  if (close(fd) != 0) return DosErrorFromErrno(errno);
-  return run.failCloseError;
-}
-
 void SystemWriteChar(uint8_t ch) {
   TakeStopRequest();
   HostRun& run = CurrentRun();
   run.standardOutput.push_back((char)ch);
-  if (run.echoStandardOutput) {
-    while (write(1, &ch, 1) < 0 && errno == EINTR) {
-    }
-  }
+  if (run.echoStandardOutput) WriteStandardOutput(&ch, 1);
 }
 
 void SystemExit(uint8_t code) {
@@ -158,21 +84,6 @@ void SystemExit(uint8_t code) {
 }
 
 uint16_t SystemCodeSegment() { return 0; }
-
-#ifdef __EMSCRIPTEN__
-// WebAssembly code has no addresses: the compiler's return address would
-// come from a JavaScript stack trace at every call. The location reported
-// is 0000:0000.
-extern "C" void* emscripten_return_address(int) { return nullptr; }
-
-uint16_t SystemCodeOffset(const void*) { return 0; }
-#else
-extern "C" char __executable_start;
-
-uint16_t SystemCodeOffset(const void* address) {
-  return (uint16_t)((uintptr_t)address - (uintptr_t)&__executable_start);
-}
-#endif
 
 static void OnBreakKey() { BreakRequested = 1; }
 

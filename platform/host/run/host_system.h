@@ -1,4 +1,4 @@
-// The host's side of the run time: POSIX files, standard output, the heap
+// The host's side of the run time: the file, standard output, the heap
 // arena and the program's end, for one run of the program at a time.
 #pragma once
 #include <csetjmp>
@@ -36,7 +36,7 @@ struct HostRun {
 
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
-  int fd = -1;
+  int fd = -1;                // the file open for the program (a C run-time descriptor on Windows)
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
 };
@@ -56,3 +56,11 @@ struct HostRun {
 // anything.
 int RunOnHost(HostRun& run, void (*program)());
 HostRun& CurrentRun();
+
+// The operating system's side of a run, one file for each system.
+// Closes the run's file if it is open.
+void CloseRunFile(HostRun& run);
+// Writes the bytes to the process's standard output, all of them unless it fails.
+void WriteStandardOutput(const uint8_t* bytes, size_t count);
+// Notes which line ends the bytes read from the file hold (for the notes after the run).
+void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count);

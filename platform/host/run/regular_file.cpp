@@ -106,6 +106,12 @@ bool CheckRegularFile(const char* path, std::string& reason) {
   return true;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 uint16_t DosErrorFromUnreadable(Unreadable why, int error) {
   if (error != 0) return DosErrorFromErrno(error);
   return why == Unreadable::None ? 0 : DosAccessDenied;

@@ -35,3 +35,6 @@ std::string UnreadableReason(Unreadable why, int error);
 
 // The DOS error code an open that failed for why gives.
 uint16_t DosErrorFromUnreadable(Unreadable why, int error);
+
+// Whether the two paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
