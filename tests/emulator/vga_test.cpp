@@ -121,20 +121,24 @@ TEST(InputStatus, RetraceStartsOncePerFrameAndLastsTwoLines) {
 
 // A display that takes a millisecond to draw at every wait, longer than the
 // retrace lasts.
-class SlowDisplay : public Frontend {
+class SlowDisplay : public MachineLink {
  public:
-  void Waiting(Machine& machine) override {
-    machine.clock().AdvanceTo(machine.clock().ns() + DrawNs);
-  }
-  void NeedKey(Machine&) override {}
+  explicit SlowDisplay(Machine& machine) : machine_(machine) {}
+  void Waiting() override { machine_.clock().AdvanceTo(machine_.clock().ns() + DrawNs); }
+  void NeedKey() override {}
+  void PollKeys() override {}
+  void Beep() override {}
   static constexpr uint64_t DrawNs = 1000000;
+
+ private:
+  Machine& machine_;
 };
 
 TEST(InputStatus, ADisplaySlowerThanTheRetraceMissesNoFrame) {
   TestMachine t;
   Machine& m = t.machine();
-  SlowDisplay slow;
-  m.SetFrontend(&slow);
+  SlowDisplay slow(m);
+  m.SetLink(&slow);
   // A wait for the retrace's start, as the fades do: while in it, then until
   // it, with a tenth of a millisecond between the two (longer than the
   // retrace, as a late wake of the real clock may be).
@@ -148,7 +152,7 @@ TEST(InputStatus, ADisplaySlowerThanTheRetraceMissesNoFrame) {
     }
     starts.push_back(t.clock().ns());
   }
-  m.SetFrontend(&t);
+  m.SetLink(&t.link());
   const std::vector<uint64_t> expected = {Clock::FrameStart(1), Clock::FrameStart(2),
                                           Clock::FrameStart(3), Clock::FrameStart(4),
                                           Clock::FrameStart(5)};

@@ -10,7 +10,7 @@
 
 #include "effects/palette_fades.h"
 #include "platform/console.h"
-#include "platform/host/pc/stop_request.h"
+#include "platform/host/stop/stop_request.h"
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
 #include "viewer/program_run.h"
@@ -35,10 +35,15 @@ uint8_t Snapshot::AttributeAt(int column, int row) const {
   return (uint8_t)(cells[(row - 1) * 80 + column - 1] >> 8);
 }
 
-TestMachine::TestMachine(uint32_t heapBytes) : clock_(false), machine_(clock_) {
+TestMachine::TestMachine(uint32_t heapBytes, ScriptDisplay* script)
+    : script_(script ? *script : ownScript_),
+      clock_(false),
+      machine_(clock_),
+      link_(machine_, script_) {
   run_.heapBytes = heapBytes;
   SetCurrentMachine(&machine_);
-  machine_.SetFrontend(this);
+  machine_.SetLink(&link_);
+  script_.WatchKeyRequests([this](Machine&, KeyPath&) { snapshots_.push_back(Take()); });
   ResetProgramGlobals();
   ClearStopRequest();
 }
@@ -73,23 +78,9 @@ int TestMachine::RunProcedure(const std::function<void()>& fn) {
 
 void TestMachine::QueueKeys(const std::vector<std::string>& keys) {
   for (const std::string& name : keys) {
-    auto key = ParseTraceKey(name);
+    auto key = ParseScriptKey(name);
     if (!key) throw std::invalid_argument("unknown key " + name);
-    keys_.push_back(*key);
-  }
-}
-
-void TestMachine::NeedKey(Machine& machine) {
-  snapshots_.push_back(Take());
-  if (nextKey_ == keys_.size()) {
-    run_.exitCode = -2;
-    std::longjmp(run_.exitJump, 1);
-  }
-  const TraceKey& key = keys_[nextKey_++];
-  if (key.isBreak) {
-    machine.PressBreak();
-  } else {
-    machine.PushKey(key.code);
+    script_.Queue(*key);
   }
 }
 

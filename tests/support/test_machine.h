@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/display_link.h"
+#include "platform/host/frontends/script/script_display.h"
 #include "platform/host/frontends/trace/trace.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/run/host_system.h"
@@ -27,15 +29,17 @@ struct Snapshot {
   uint8_t AttributeAt(int column, int row) const;
 };
 
-class TestMachine : public Frontend {
+class TestMachine {
  public:
   // A machine as after CLS; program globals zeroed as at a program's start.
-  explicit TestMachine(uint32_t heapBytes = DefaultHeapBytes);
-  ~TestMachine() override;
+  // Keys come from the scripted display: this one's own, or script.
+  explicit TestMachine(uint32_t heapBytes = DefaultHeapBytes, ScriptDisplay* script = nullptr);
+  ~TestMachine();
 
   Machine& machine() { return machine_; }
   HostRun& run() { return run_; }
   Clock& clock() { return clock_; }
+  DisplayLink& link() { return link_; }
   Snapshot Take();
 
   // Runs fn as the program under this machine's run time; the exit code,
@@ -51,16 +55,14 @@ class TestMachine : public Frontend {
   // Keys for RunProcedure: queued as the program asks for them.
   void QueueKeys(const std::vector<std::string>& keys);
 
-  void NeedKey(Machine& machine) override;
-
  private:
+  ScriptDisplay ownScript_;
+  ScriptDisplay& script_;
   Clock clock_;
   Machine machine_;
+  DisplayLink link_;
   HostRun run_;
-  std::vector<TraceKey> keys_;
-  size_t nextKey_ = 0;
   std::vector<Snapshot> snapshots_;
-  std::jmp_buf outOfKeys_;
 };
 
 // A scratch folder, removed at the end, made the current folder while it lives.

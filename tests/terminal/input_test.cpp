@@ -12,25 +12,26 @@
 TEST(TerminalInput, KeysBeyondTheBiosBufferWaitTheirTurn) {
   TestMachine t;
   TerminalInput input;
+  KeyPath keys(t.machine());
   constexpr int Burst = 40;
   std::string bytes;
   for (int i = 0; i < Burst; ++i) bytes += i % 3 ? "\x1b[B" : "\x1b[A";
-  ASSERT_TRUE(input.Take(t.machine(), bytes));
+  ASSERT_TRUE(input.Take(bytes, keys));
   EXPECT_EQ(t.machine().keysWaiting(), KeyBufferSize);
-  EXPECT_TRUE(input.waiting());
+  EXPECT_TRUE(keys.waiting());
 
   std::vector<uint8_t> scans;
-  for (int round = 0; round < Burst && (input.waiting() || t.machine().keysWaiting()); ++round) {
+  for (int round = 0; round < Burst && (keys.waiting() || t.machine().keysWaiting()); ++round) {
     t.RunProcedure([&] {
       while (t.machine().keysWaiting()) {
         EXPECT_EQ(ReadKeyCode(), 0);  // an extended key: its scan code follows
         scans.push_back(ReadKeyCode());
       }
     });
-    input.PushWaiting(t.machine());
+    keys.Feed();
   }
   ASSERT_EQ(scans.size(), (size_t)Burst);
   for (int i = 0; i < Burst; ++i) EXPECT_EQ(scans[i], i % 3 ? ScanDown : ScanUp) << i;
-  EXPECT_FALSE(input.waiting());
-  EXPECT_FALSE(input.PushWaiting(t.machine()));  // nothing left to push
+  EXPECT_FALSE(keys.waiting());
+  EXPECT_FALSE(keys.Feed());  // nothing left to push
 }

@@ -1,4 +1,4 @@
-#include "platform/host/pc/stop_request.h"
+#include "platform/host/stop/stop_request.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,19 @@ constexpr uint64_t Never = UINT64_MAX;
 
 // Requests a stop, as a signal handler does, when the machine waits in a
 // given frame or at the nth key request.
-class StopAt : public TestMachine {
+class StopAt : public ScriptDisplay {
  public:
   StopAt(uint64_t frame, size_t keyRequest) : frame_(frame), keyRequest_(keyRequest) {}
 
-  void Waiting(Machine& machine) override {
+  void Present(Machine& machine, KeyPath&) override {
     if (machine.frame() >= frame_ && !StopRequested()) Request(machine);
   }
-  void NeedKey(Machine& machine) override {
+  void WaitForKeys(Machine& machine, KeyPath& keys) override {
     if (++keyRequests_ == keyRequest_) {
       Request(machine);
       return;
     }
-    TestMachine::NeedKey(machine);
+    ScriptDisplay::WaitForKeys(machine, keys);
   }
   uint64_t requestedAt() const { return requestedAt_; }
 
@@ -63,11 +63,12 @@ TEST(StopRequest, EndsTheRunAtOnceAtEveryStage) {
     SCOPED_TRACE(c.stage);
     ScratchFolder folder;
     folder.Write("QUARVEN.NFO", "ONE\r\nTWO\r\n");
-    StopAt t(c.frame, c.keyRequest);
+    StopAt stop(c.frame, c.keyRequest);
+    TestMachine t(DefaultHeapBytes, &stop);
     EXPECT_EQ(t.RunProgramWithKeys({c.keys}), 255);
     Snapshot end = t.Take();
-    ASSERT_NE(t.requestedAt(), Never);
-    EXPECT_EQ(end.frame, t.requestedAt());
+    ASSERT_NE(stop.requestedAt(), Never);
+    EXPECT_EQ(end.frame, stop.requestedAt());
     EXPECT_EQ(end.RowText(c.caretRow).substr(0, 2), "^C");
     EXPECT_EQ(end.column, 1);
     EXPECT_EQ(end.row, c.caretRow + 1);
@@ -82,7 +83,8 @@ TEST(StopRequest, WaitsForTheStartAndEndsTheLoad) {
   ScratchFolder folder;
   folder.Write("QUARVEN.NFO", "ONE\r\nTWO\r\n");
   {
-    StopAt t(Never, 0);
+    StopAt stop(Never, 0);
+    TestMachine t(DefaultHeapBytes, &stop);
     RequestStop();
     EXPECT_EQ(t.RunProgramWithKeys({"Esc"}), 255);
     Snapshot end = t.Take();

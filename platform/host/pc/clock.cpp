@@ -6,7 +6,7 @@
 #include <emscripten.h>
 #endif
 
-#include "platform/host/pc/stop_request.h"
+#include "platform/host/stop/stop_request.h"
 
 uint64_t MonotonicNs() {
   timespec ts;

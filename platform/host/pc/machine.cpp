@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/hardware.h"
 #include "platform/host/pc/not_emulated.h"
-#include "platform/host/pc/stop_request.h"
 #include "platform/video_bios.h"
 
 namespace {
@@ -45,11 +45,20 @@ void Machine::Reset() {
   Changed();
 }
 
-void Machine::TakeStop() {
-  if (!StopRequested() || !stop_ || stopping_) return;
+void Machine::TakeStopRequest() {
+  if (!end_ || !takesStops_ || stopping_) return;
   stopping_ = true;  // the echo below calls nothing that takes it again
   video_.EchoCaretC();
-  stop_();
+  end_(BreakExitCode);
+}
+
+void Machine::EndRun(int code) {
+  if (!end_) {
+    std::fprintf(stderr, "quarven: a display ended a run that is not running\n");
+    std::abort();
+  }
+  end_(code);
+  std::abort();  // the end does not return
 }
 
 int Machine::cursorLocation() const {
@@ -67,7 +76,6 @@ bool Machine::cursorVisible() const {
 
 uint8_t Machine::ReadPort(uint16_t port) {
   TakeStop();
-  keyboard_.TakePendingBreak();
   switch (port) {
     case InputStatus:
       return inputStatus_.Read();
@@ -111,7 +119,6 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 
 void Machine::Interrupt(uint8_t vector, Registers& r) {
   TakeStop();
-  keyboard_.TakePendingBreak();
   switch (vector) {
     case VideoService:
       video_.Interrupt(r);

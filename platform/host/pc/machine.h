@@ -14,23 +14,23 @@
 #include "platform/host/pc/vga/vga_crtc.h"
 #include "platform/host/pc/vga/vga_dac.h"
 #include "platform/host/pc/vga/vga_input_status.h"
+#include "platform/host/stop/stop_request.h"
 #include "platform/pc_numbers.h"
 
-class Machine;
-
-// What shows the machine and feeds its keyboard: the terminal, the window,
-// or a script.
-class Frontend {
+// What the machine reaches outside itself: the run's display and its keys,
+// joined by frontends/display_link.h. Nothing else implements it but tests
+// of the machine alone.
+class MachineLink {
  public:
-  virtual ~Frontend() = default;
+  virtual ~MachineLink() = default;
   // The program is about to wait (a retrace, the BIOS wait): a moment to show the screen.
-  virtual void Waiting(Machine&) {}
+  virtual void Waiting() = 0;
   // The program asks for a keystroke and none is queued: queue one (or a
   // break), or end the run.
-  virtual void NeedKey(Machine&) = 0;
+  virtual void NeedKey() = 0;
   // The program checks for a keystroke and none is queued.
-  virtual void PollKeys(Machine&) {}
-  virtual void Beep(Machine&) {}
+  virtual void PollKeys() = 0;
+  virtual void Beep() = 0;
 };
 
 constexpr int TextCells = TextMemoryCells;
@@ -45,7 +45,7 @@ class Machine {
   // Puts the machine as a DOS prompt leaves it after CLS: mode 3 set.
   void Reset();
 
-  void SetFrontend(Frontend* frontend) { frontend_ = frontend; }
+  void SetLink(MachineLink* link) { link_ = link; }
   Clock& clock() { return clock_; }
 
   // Hardware seam.
@@ -64,19 +64,22 @@ class Machine {
   // Ctrl+Break as the keyboard handler does it: the buffer emptied, 0000h
   // stored, the BIOS flag set and the hook of INT 1Bh called.
   void PressBreak() { keyboard_.PressBreak(); }
-  // A break requested from outside the keyboard (the window closed): taken
-  // at the next service call.
-  void RequestBreak() { keyboard_.RequestBreak(); }
-  // The end of the run on a stop request (stop_request.h), as DOS ends it on
-  // a Ctrl+C it notices: ^C CR LF echoed at the cursor, then stop, which does
-  // not return. A request waits until the run arms this.
-  void ArmStop(void (*stop)()) {
-    stop_ = stop;
+  // How the run ends (the run time's end, which does not return), given
+  // while a run lasts; nullptr after it.
+  void SetEnd(void (*end)(int code)) {
+    end_ = end;
+    takesStops_ = false;
     stopping_ = false;
   }
+  // From now on a stop request (stop_request.h) ends the run as DOS ends it
+  // on a Ctrl+C it notices: ^C CR LF echoed at the cursor, then the end with
+  // the break's exit code. A request made before waits for this.
+  void TakeStops() { takesStops_ = true; }
   // Takes a pending stop request: at every call into the machine, and after
-  // each wait and each call to the front-end.
-  void TakeStop();
+  // each wait and each call to the display. Only a flag is tested.
+  void TakeStop() {
+    if (StopRequested()) TakeStopRequest();
+  }
   void SetBreakHook(void (*hook)()) { keyboard_.SetBreakHook(hook); }
 
   // State, for displays and traces.
@@ -103,7 +106,7 @@ class Machine {
 
   // For the units behind the buses: the memory they work on, without the
   // stop that an access from the program takes.
-  Frontend* frontend() const { return frontend_; }
+  MachineLink* link() const { return link_; }
   uint8_t* biosData() { return bios_; }
   uint16_t* textMemory() { return text_; }
   uint8_t* fontPlane() { return plane2_.data(); }
@@ -111,13 +114,20 @@ class Machine {
 
  private:
   Clock& clock_;
-  Frontend* frontend_ = nullptr;
+  void TakeStopRequest();
+  // Ends the run now with code, for a display that asked for it (a page that
+  // starts another run, a script out of keys): only once the display has
+  // returned, so the link alone calls it.
+  friend class DisplayLink;
+  [[noreturn]] void EndRun(int code);
+
+  MachineLink* link_ = nullptr;
   uint16_t text_[TextCells];
   uint8_t bios_[BiosDataSize];
   std::vector<uint8_t> plane2_;
   std::vector<const uint8_t*> dataBases_;
-  void (*stop_)() = nullptr;
-  bool stopping_ = false;
+  void (*end_)(int code) = nullptr;
+  bool takesStops_ = false, stopping_ = false;
   uint64_t changes_ = 0;
 
   VgaDac dac_;

@@ -16,9 +16,10 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
-#include "platform/host/programs/terminal_start.h"
+#include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/terminal_displays.h"
 #ifdef QUARVEN_WITH_WINDOW
-#include "platform/host/programs/window_start.h"
+#include "platform/host/frontends/window/window_display.h"
 #endif
 #include "platform/run_time.h"
 #include "platform/video_bios.h"
@@ -251,11 +252,10 @@ int main(int argc, char** argv) {
   HostRun run;
 #ifdef QUARVEN_WITH_WINDOW
   if (inWindow) {
-    WindowStart window("QUARVEN EFFECTS");
-    return RunOnFrontend("quarven-effects", window, run, RunDemo);
+    WindowDisplay window("QUARVEN EFFECTS");
+    return RunOnDisplay("quarven-effects", {&window}, run, RunDemo);
   }
 #endif
-  TerminalStart terminal;
-  if (pixels) terminal.ShowPixels("quarven-effects");
-  return RunOnFrontend("quarven-effects", terminal, run, RunDemo);
+  TerminalDisplays terminal;
+  return RunOnDisplay("quarven-effects", terminal.Choice(pixels), run, RunDemo);
 }

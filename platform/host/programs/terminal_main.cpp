@@ -3,10 +3,11 @@
 // adapter's picture in sixel images); or, with --png, the whole
 // file as one picture. Standard output carries only the run-time error
 // report; the exit code is the program's.
-#include "platform/host/programs/terminal_start.h"
+#include "platform/host/programs/terminal_displays.h"
 #include "platform/host/programs/viewer_main.h"
 
 int main(int argc, char** argv) {
-  TerminalStart terminal;
-  return RunViewer({"quarven", true, true}, terminal, argc, argv);
+  TerminalDisplays terminal;
+  return RunViewer(
+      {"quarven", true, true}, [&](bool pixels) { return terminal.Choice(pixels); }, argc, argv);
 }

@@ -12,12 +12,13 @@
 #include "effects/transitions.h"
 #include "font/font_table.h"
 #include "platform/console.h"
+#include "platform/host/frontends/script/script_display.h"
 #include "platform/host/frontends/trace/trace.h"
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/programs/exit_status.h"
-#include "platform/host/programs/frontend_start.h"
+#include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/host_system.h"
 #include "platform/system.h"
 #include "viewer/program_run.h"
@@ -65,12 +66,14 @@ void DumpFont() {
 struct Transitions {
   int hide = -1, show = -1;
 };
+Transitions transitions;
 
 // The transitions on the screen as the start leaves it, each followed by its
-// object, then the end of the run with the exit code of a break. Called
-// from inside the keyboard service, it ends by SystemExit's long jump: no
-// object with a destructor is alive here or in the frames above it.
-[[noreturn]] void RunTransitions(Machine& machine, const Transitions& transitions) {
+// object, then the end of the run with the exit code of a break: run in
+// place of the program at its first key request. Nothing here has a
+// destructor alive across a call into the core.
+void RunTransitions() {
+  Machine& machine = CurrentMachine();
   HideScreen((uint8_t)transitions.hide);
   PrintObject(machine, "hide");
   if (transitions.show >= 0) {
@@ -80,46 +83,16 @@ struct Transitions {
   SystemExit(BreakExitCode);
 }
 
-class ScriptFrontend : public Frontend {
- public:
-  ScriptFrontend(std::vector<TraceKey> keys, Transitions transitions)
-      : keys_(std::move(keys)), transitions_(transitions) {}
+// Every key request is an object; with --hide, the first runs the
+// transitions instead.
+void WatchKeyRequest(Machine& machine, KeyPath& keys) {
+  PrintObject(machine, "key");
+  if (transitions.hide >= 0) keys.EndWith(RunTransitions);
+}
 
-  void NeedKey(Machine& machine) override {
-    PrintObject(machine, "key");
-    if (transitions_.hide >= 0) RunTransitions(machine, transitions_);
-    if (next_ == keys_.size()) {
-      std::fflush(stdout);
-      std::_Exit(ExitStatus::KeysRanOut);
-    }
-    const TraceKey& key = keys_[next_++];
-    if (key.isBreak) {
-      machine.PressBreak();
-    } else {
-      machine.PushKey(key.code);
-    }
-  }
-
- private:
-  std::vector<TraceKey> keys_;
-  Transitions transitions_;
-  size_t next_ = 0;
-};
-
-// The script on the virtual clock, with nothing to open.
-class ScriptStart : public FrontendStart {
- public:
-  ScriptStart(std::vector<TraceKey> keys, Transitions transitions)
-      : script_(std::move(keys), transitions) {}
-  bool Open(std::string&) override { return true; }
-  Frontend& frontend() override { return script_; }
-  bool realClock() const override { return false; }
-
- private:
-  ScriptFrontend script_;
-};
-
+// A run whose keys ran out ends with no exit object.
 void PrintExit(HostRun& run) {
+  if (run.exitCode == ScriptDisplay::KeysRanOut) return;
   PrintObject(CurrentMachine(), "exit", &run);
   std::fflush(stdout);
 }
@@ -156,8 +129,7 @@ int EffectNumber(const char* option, const char* text) {
 
 int main(int argc, char** argv) {
   HostRun run;
-  std::vector<TraceKey> keys;
-  Transitions transitions;
+  std::vector<ScriptKey> keys;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--hide" || arg == "--show") {
@@ -179,7 +151,7 @@ int main(int argc, char** argv) {
     }
     if (arg == "--key-code") {
       if (++i == argc) Usage("--key-code needs a key name");
-      std::optional<TraceKey> key = ParseTraceKey(argv[i]);
+      std::optional<ScriptKey> key = ParseScriptKey(argv[i]);
       if (!key) Usage("unknown key '" + std::string(argv[i]) + "'");
       if (key->isBreak) {
         std::puts("break");
@@ -206,7 +178,7 @@ int main(int argc, char** argv) {
       run.heapBytes = (uint32_t)bytes;
       continue;
     }
-    std::optional<TraceKey> key = ParseTraceKey(arg);
+    std::optional<ScriptKey> key = ParseScriptKey(arg);
     if (!key) Usage("unknown key '" + arg + "'");
     keys.push_back(*key);
   }
@@ -214,7 +186,10 @@ int main(int argc, char** argv) {
   if (transitions.hide >= 0 && !keys.empty()) {
     Usage("--hide ends the run at the first key request: give no keys with it");
   }
-  ScriptStart script(std::move(keys), transitions);
+  ScriptDisplay script(std::move(keys));
+  script.WatchKeyRequests(WatchKeyRequest);
   run.onExit = PrintExit;
-  return RunOnFrontend("quarven-trace", script, run, RunProgram);
+  int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
+  std::fflush(stdout);
+  return code == ScriptDisplay::KeysRanOut ? ExitStatus::KeysRanOut : code;
 }

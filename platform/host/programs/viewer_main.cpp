@@ -6,6 +6,7 @@
 #include "platform/host/programs/file_picture.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
+#include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
 #include "viewer/program_run.h"
@@ -59,7 +60,7 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line,
 
 }  // namespace
 
-int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char** argv) {
+int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv) {
   ViewerCommandLine line;
   std::string problem;
   if (!ParseViewerCommandLine(program, argc, argv, line, problem)) {
@@ -83,10 +84,9 @@ int RunViewer(const ViewerProgram& program, FrontendStart& start, int argc, char
   const std::string file = line.file.empty() ? DefaultFile : line.file;
   if (line.action == ViewerCommandLine::Action::Picture) return WritePicture(program, line, file);
 
-  if (line.pixels) start.ShowPixels(program.name);
   HostRun run;
   run.fileArgument = line.file;
-  int code = RunOnFrontend(program.name, start, run, RunProgram);
+  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
   PrintRunNotes(program.name, PrintableName(file), !line.file.empty(), run);
   return code;
 }

@@ -6,21 +6,11 @@
 #include <string>
 
 #include "platform/host/frontends/web/web_display.h"
-#include "platform/host/programs/frontend_start.h"
+#include "platform/host/programs/run_on_display.h"
 #include "viewer/line_table.h"
 #include "viewer/program_run.h"
 
 namespace {
-
-class WebStart : public FrontendStart {
- public:
-  bool Open(std::string&) override { return true; }
-  Frontend& frontend() override { return web_; }
-  void End(Machine& machine, HostRun&) override { web_.PresentFinal(machine); }
-
- private:
-  WebFrontend web_;
-};
 
 // What the page says after a run of the file of that name, where it
 // applies: why fewer lines were shown than the file holds.
@@ -50,10 +40,10 @@ EM_JS(void, PageEnded, (const char* output, int size, const char* notes),
 // A run on the file of that name in the current folder ("" for the
 // program's own QUARVEN.NFO); returns its exit code.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
-  WebStart start;
+  WebDisplay page;
   HostRun run;
   run.fileArgument = file;
-  int code = RunOnFrontend("quarven", start, run, RunProgram);
+  int code = RunOnDisplay("quarven", {&page}, run, RunProgram);
   PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), Notes(file, run).c_str());
   return code;
 }

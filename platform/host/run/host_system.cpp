@@ -10,12 +10,20 @@
 
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
-#include "platform/host/pc/stop_request.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
 
 namespace {
 HostRun* current = nullptr;
+
+// The machine's end of the run: a break taken, or a display's end.
+[[noreturn]] void EndFromMachine(int code) { EndRun(code); }
+}  // namespace
+
+// A stop request is taken at each call of the run time, as DOS takes
+// Ctrl+C at its own calls.
+void TakeStopRequest() {
+  if (StopRequested() && HasCurrentMachine()) CurrentMachine().TakeStop();
 }
 
 HostRun& CurrentRun() {
@@ -36,6 +44,7 @@ int RunOnHost(HostRun& run, void (*program)()) {
     if (paragraphs > 65534) paragraphs = 65534;
     run.heap.assign(paragraphs * 16, 0);
   }
+  if (HasCurrentMachine()) CurrentMachine().SetEnd(EndFromMachine);
   if (setjmp(run.exitJump) == 0) {
     program();
     run.exitCode = -1;  // returned without ending the program (tests of single procedures)
@@ -43,7 +52,7 @@ int RunOnHost(HostRun& run, void (*program)()) {
   CloseRunFile(run);
   // The run's end jumps into this frame only while it lasts: a stop
   // requested after it has nothing to end.
-  if (HasCurrentMachine()) CurrentMachine().ArmStop(nullptr);
+  if (HasCurrentMachine()) CurrentMachine().SetEnd(nullptr);
   current = outer;
   return run.exitCode;
 }
@@ -76,24 +85,23 @@ void SystemWriteChar(uint8_t ch) {
   if (run.echoStandardOutput) WriteStandardOutput(&ch, 1);
 }
 
-void SystemExit(uint8_t code) {
+void EndRun(int code) {
   HostRun& run = CurrentRun();
   run.exitCode = code;
   if (run.onExit) run.onExit(run);
   std::longjmp(run.exitJump, 1);
 }
 
+void SystemExit(uint8_t code) { EndRun(code); }
+
 uint16_t SystemCodeSegment() { return 0; }
 
 static void OnBreakKey() { BreakRequested = 1; }
 
-// A stop request ends the run as DOS's Ctrl+C does, the machine having
-// echoed ^C.
-static void OnStop() { SystemExit(BreakExitCode); }
-
+// From here on a stop request ends the run as DOS's Ctrl+C does.
 void SystemArmBreakHook() {
   CurrentMachine().SetBreakHook(OnBreakKey);
-  CurrentMachine().ArmStop(OnStop);
+  CurrentMachine().TakeStops();
 }
 
 uint16_t SystemHeapParagraphs() { return (uint16_t)(CurrentRun().heap.size() / 16); }

@@ -44,18 +44,24 @@ struct HostRun {
 // Runs program (which ends through SystemExit) with run as the current
 // host run; returns the exit code.
 //
-// The end of a run is a long jump. SystemExit, called by the program or by
-// a front-end from inside one of the machine's services (a scripted end, a
-// page that starts a new run), calls run.onExit and then jumps straight
-// back into RunOnHost: every frame in between is dropped without its
-// destructors. So nothing with a destructor may be alive on that path. The
-// core has no such objects (it is freestanding); the host frames between
-// RunOnHost and SystemExit (the machine's services, a front-end's NeedKey,
-// Waiting and PollKeys, a test's procedure) must hold none while they call
-// into the program or SystemExit. onExit runs before the jump and may use
-// anything.
+// The end of a run is a long jump back into RunOnHost, which drops the
+// frames in between without their destructors. It is taken only from the
+// core (SystemExit) and from the machine (a stop, or a display's end, which
+// the machine takes once the display has returned): a display cannot end a
+// run itself, as it does not link the run time. So the frames it drops are
+// the core's (freestanding, without destructors), the machine's services
+// (none hold one) and the procedure given here. A procedure therefore keeps
+// the objects it needs with destructors in its caller, outside the run (see
+// file_picture.cpp). onExit runs before the jump and may use anything.
 int RunOnHost(HostRun& run, void (*program)());
 HostRun& CurrentRun();
+// The end of the current run with code, which may be one the program never
+// gives (a script out of keys): as SystemExit.
+[[noreturn]] void EndRun(int code);
+
+// Takes a pending stop request, if the run has armed its stop: at each of
+// the run time's calls.
+void TakeStopRequest();
 
 // The operating system's side of a run, one file for each system.
 // Closes the run's file if it is open.

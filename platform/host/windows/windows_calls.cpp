@@ -5,7 +5,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include "platform/host/pc/stop_request.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/system.h"

@@ -1,6 +1,7 @@
 #include "platform/host/frontends/terminal/terminal_caps.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // terminfo's header defines macros named after every capability; it comes
 // last, and only the functions that take capability names are used.
@@ -18,6 +19,14 @@ std::string StringCap(const char* name) {
 }
 
 }  // namespace
+
+ColourDepth ColourDepthFromEnvironment() {
+  const char* colourTerm = std::getenv("COLORTERM");
+  if (colourTerm && (!std::strcmp(colourTerm, "truecolor") || !std::strcmp(colourTerm, "24bit"))) {
+    return ColourDepth::TrueColour;
+  }
+  return ColourDepth::Palette256;
+}
 
 TerminalCaps ReadTerminalCaps(const char* term, int fd) {
   TerminalCaps caps;

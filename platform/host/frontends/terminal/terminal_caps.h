@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/host/frontends/terminal/terminal_cells.h"
+
 struct TerminalCaps {
   std::string term;               // TERM as found; empty when unset
   bool known = false;             // terminfo has an entry for it
@@ -24,3 +26,6 @@ std::string RepeatSequence(const TerminalCaps& caps, char ch, int count);
 // Why the viewer cannot run on this terminal, as one line saying which
 // terminal would do; empty when it can.
 std::string TerminalRefusal(const TerminalCaps& caps);
+
+// Colour depth from the environment (COLORTERM).
+ColourDepth ColourDepthFromEnvironment();

@@ -5,15 +5,6 @@
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
-#include "platform/host/pc/stop_request.h"
-
-ColourDepth ColourDepthFromEnvironment() {
-  const char* colourTerm = std::getenv("COLORTERM");
-  if (colourTerm && (!std::strcmp(colourTerm, "truecolor") || !std::strcmp(colourTerm, "24bit"))) {
-    return ColourDepth::TrueColour;
-  }
-  return ColourDepth::Palette256;
-}
 
 TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   TerminalAbilities abilities;
@@ -27,17 +18,12 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   return abilities;
 }
 
-TerminalDisplay::TerminalDisplay(TerminalTty& tty, ColourDepth depth, TerminalAbilities abilities)
-    : tty_(tty), presenter_(depth, abilities) {}
-
-void TerminalDisplay::UseGlyphs(const GlyphEncoding& glyphs) {
-  glyphs_ = glyphs;
-  presenter_.UseGlyphs(glyphs_);
-}
-
-void TerminalDisplay::Send(const std::string& bytes) {
-  if (closed_ || bytes.empty()) return;
-  if (!tty_.Write(bytes)) closed_ = true;
+bool TerminalDisplay::Start(std::string&) {
+  presenter_ = std::make_unique<TerminalPresenter>(ColourDepthFromEnvironment(),
+                                                   TerminalAbilitiesFor(caps()));
+  glyphs_ = GlyphEncoding::ForLocale(caps());
+  presenter_->UseGlyphs(glyphs_);
+  return true;
 }
 
 void TerminalDisplay::CheckSize() {
@@ -51,7 +37,7 @@ void TerminalDisplay::CheckSize() {
     rows = PictureRows;
   }
   fits_ = columns >= PictureColumns && rows >= PictureRows;
-  presenter_.Resize(columns, rows);
+  presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
     std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
@@ -61,85 +47,26 @@ void TerminalDisplay::CheckSize() {
   }
 }
 
-void TerminalDisplay::Present(Machine& machine, bool evenIfUnchanged) {
+void TerminalDisplay::Present(Machine& machine) {
   CheckSize();
-  if (closed_ || !fits_) return;
-  if (presented_ && !evenIfUnchanged && machine.changes() == presentedChanges_) return;
-  ComposePicture(machine, presenter_.depth(), picture_);
+  if (closed() || !fits_) return;
+  if (presented_ && machine.changes() == presentedChanges_) return;
+  ComposePicture(machine, presenter_->depth(), picture_);
   out_.clear();
-  presenter_.Present(picture_, out_);
+  presenter_->Present(picture_, out_);
   Send(out_);
   presented_ = true;
   presentedChanges_ = machine.changes();
 }
 
-// Called as each wait begins. Only changed pictures go out, and between two
-// retrace waits of a fade lies one frame, so this sends at most a frame's
-// worth; a BIOS wait that begins in the frame of the last picture still
-// shows what was drawn since.
-void TerminalDisplay::Waiting(Machine& machine) { Present(machine, false); }
-
-void TerminalDisplay::NeedKey(Machine& machine) {
-  Present(machine, false);
-  if (input_.PushWaiting(machine)) return;
-  for (;;) {
-    if (closed_) {
-      RequestStop();  // the terminal is gone: the run ends at once
-      return;
-    }
-    std::string bytes;
-    switch (tty_.Read(bytes, input_.HeldWaitMs())) {
-      case TerminalTty::Event::Input:
-        if (input_.Take(machine, bytes)) return;
-        break;
-      case TerminalTty::Event::Timeout:
-        if (input_.ExpireHeld(machine)) return;
-        break;
-      case TerminalTty::Event::Signal:
-        // A break is taken by the machine once we return; a resize redraws.
-        Present(machine, false);
-        return;
-      case TerminalTty::Event::Closed:
-        closed_ = true;
-        break;
-      case TerminalTty::Event::Writable:  // not asked for
-        break;
-    }
-  }
-}
-
-void TerminalDisplay::PollKeys(Machine& machine) {
-  // The terminal is read again once the keys taken from it are all in.
-  if (input_.waiting()) {
-    input_.PushWaiting(machine);
-    return;
-  }
-  std::string bytes;
-  TerminalTty::Event event = tty_.Read(bytes, 0);
-  if (event == TerminalTty::Event::Input) input_.Take(machine, bytes);
-  if (event == TerminalTty::Event::Closed) {
-    closed_ = true;
-    RequestStop();  // the terminal is gone: the run ends at once
-  }
-  input_.ExpireHeld(machine);
-}
-
-void TerminalDisplay::Beep(Machine&) {
-  if (bell_.Due()) Send("\a");
-}
-
-void TerminalDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
-  out_.clear();
+void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   CheckSize();
   // A failed run leaves its last picture standing, where it fits.
   if (exitCode != 0 && fits_) {
-    ComposePicture(machine, presenter_.depth(), picture_);
-    presenter_.Present(picture_, out_);
-    presenter_.Release(picture_.cursorRow, picture_.cursorColumn, out_);
+    ComposePicture(machine, presenter_->depth(), picture_);
+    presenter_->Present(picture_, out);
+    presenter_->Release(picture_.cursorRow, picture_.cursorColumn, out);
   } else {
-    out_ = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
+    out = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
   }
-  AppendPlainText(report, out_);
-  Send(out_);
-  tty_.Restore();
 }

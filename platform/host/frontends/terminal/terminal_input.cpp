@@ -1,16 +1,16 @@
 #include "platform/host/frontends/terminal/terminal_input.h"
 
-bool TerminalInput::Push(Machine& machine) {
-  size_t pushed = 0;
-  while (pushed < keys_.size() && machine.PushKey(keys_[pushed])) ++pushed;
-  keys_.erase(keys_.begin(), keys_.begin() + (ptrdiff_t)pushed);
-  return pushed > 0;
+bool TerminalInput::Give(KeyPath& keys) {
+  bool any = false;
+  for (uint16_t key : decoded_) any = keys.Type(key) || any;
+  decoded_.clear();
+  return any;
 }
 
-bool TerminalInput::Take(Machine& machine, const std::string& bytes) {
-  for (char byte : bytes) decoder_.Feed((uint8_t)byte, keys_);
+bool TerminalInput::Take(const std::string& bytes, KeyPath& keys) {
+  for (char byte : bytes) decoder_.Feed((uint8_t)byte, decoded_);
   if (decoder_.pending()) heldSinceNs_ = MonotonicNs();
-  return Push(machine);
+  return Give(keys);
 }
 
 int TerminalInput::HeldWaitMs() const {
@@ -19,10 +19,10 @@ int TerminalInput::HeldWaitMs() const {
   return waited >= (uint64_t)KeyDecoder::EscapeWaitMs ? 0 : KeyDecoder::EscapeWaitMs - (int)waited;
 }
 
-bool TerminalInput::ExpireHeld(Machine& machine) {
+bool TerminalInput::ExpireHeld(KeyPath& keys) {
   if (HeldWaitMs() != 0) return false;
-  decoder_.Expire(keys_);
-  return Push(machine);
+  decoder_.Expire(decoded_);
+  return Give(keys);
 }
 
 bool BellSpacing::Due() {

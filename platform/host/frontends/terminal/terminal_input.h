@@ -1,38 +1,33 @@
 // The terminal's bytes as keys of the PC keyboard, for any display on a
-// tty: decoded, held while they may begin a longer sequence, then queued in
-// the machine's keyboard buffer; and the bell, rung at most so often.
+// tty: decoded, held while they may begin a longer sequence, then given to
+// the key path; and the bell, rung at most so often.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/key_path.h"
 #include "platform/host/frontends/terminal/terminal_keys.h"
 #include "platform/host/pc/clock.h"
-#include "platform/host/pc/machine.h"
 
 constexpr uint64_t NsPerMs = 1000000;
 
 class TerminalInput {
  public:
-  // Decodes bytes; true when keys went to the machine.
-  bool Take(Machine& machine, const std::string& bytes);
+  // Decodes bytes; true when keys went into the buffer.
+  bool Take(const std::string& bytes, KeyPath& keys);
   // How long bytes held may still wait for the rest of their sequence:
   // -1 when none are held, 0 when the wait is over.
   int HeldWaitMs() const;
   // Once the wait is over, what is held stands for itself (a lone Esc is
-  // the Esc key); true when keys went to the machine.
-  bool ExpireHeld(Machine& machine);
-  // Keys decoded that the keyboard buffer had no room for wait, to go in
-  // as it empties: a burst (a paste, a held key) is not lost. The caller
-  // reads the terminal again only once none wait, so they stay few.
-  bool waiting() const { return !keys_.empty(); }
-  bool PushWaiting(Machine& machine) { return Push(machine); }
+  // the Esc key); true when keys went into the buffer.
+  bool ExpireHeld(KeyPath& keys);
 
  private:
-  bool Push(Machine& machine);
+  bool Give(KeyPath& keys);
 
   KeyDecoder decoder_;
-  std::vector<uint16_t> keys_;
+  std::vector<uint16_t> decoded_;
   uint64_t heldSinceNs_ = 0;
 };
 

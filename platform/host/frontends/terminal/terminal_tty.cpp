@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -12,7 +11,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/host/pc/stop_request.h"
+#include "platform/host/stop/stop_request.h"
+#include "platform/host/stop/stop_signals.h"
 
 namespace {
 
@@ -20,17 +20,7 @@ namespace {
 int ttyFd = -1;
 termios found;
 termios raw;
-int wakeRead = -1, wakeWrite = -1;
-void (*breakAction)() = nullptr;
 const char* volatile emergencyExtra = nullptr;
-volatile sig_atomic_t breakSignals = 0;
-volatile sig_atomic_t resized = 0;
-
-constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Every other signal that ends the process by default: crashes and the like.
-constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
-                                SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
-                                SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM};
 
 // How long the last writes of a run that is ending may wait for a terminal
 // that takes nothing more (stopped, or its reader gone): the run's end must
@@ -60,99 +50,28 @@ bool WriteWithin(int fd, const char* bytes, size_t count) {
   return true;
 }
 
-void Wake() {
+// The terminal as it was found, from a signal handler.
+void HandBack() {
   int saved = errno;
-  char byte = 1;
-  (void)!write(wakeWrite, &byte, 1);
-  errno = saved;
-}
-
-void EmergencyRestore() {
   int flags = fcntl(ttyFd, F_GETFL);
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
   WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
   if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
   tcsetattr(ttyFd, TCSANOW, &found);
-}
-
-void Install(int signal, void (*handler)(int), int flags) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal, &action, nullptr);
-}
-
-// Takes the signal's default action (dying, or stopping) as if it had not been caught.
-void RaiseUncaught(int signal) {
-  Install(signal, SIG_DFL, 0);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-}
-
-void OnFatal(int signal) {
-  EmergencyRestore();
-  RaiseUncaught(signal);
-}
-
-void OnBreakSignal(int signal) {
-  breakSignals = breakSignals + 1;
-  if (breakSignals > 1) {
-    EmergencyRestore();
-    RaiseUncaught(signal);
-    return;
-  }
-  if (breakAction) breakAction();
-  Wake();
-}
-
-void OnResize(int) {
-  resized = 1;
-  Wake();
-}
-
-void OnContinue(int) {
-  int saved = errno;
-  tcsetattr(ttyFd, TCSANOW, &raw);
-  errno = saved;
-  resized = 1;
-  Wake();
-}
-
-// A stop request: the terminal goes back to its mode while we are stopped.
-void OnStop(int) {
-  int saved = errno;
-  EmergencyRestore();
-  RaiseUncaught(SIGTSTP);
-  // Continued.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-  Install(SIGTSTP, OnStop, 0);
-  tcsetattr(ttyFd, TCSANOW, &raw);
-  resized = 1;
-  Wake();
   errno = saved;
 }
 
-// The other signals the running display catches: a resize redraws, a stop
-// hands the terminal back until continued, and a closed standard output must
-// fail the report's write, not end us unrestored.
-struct Caught {
-  int signal;
-  void (*handler)(int);
-};
-const Caught OtherSignals[] = {
-    {SIGWINCH, OnResize}, {SIGCONT, OnContinue}, {SIGTSTP, OnStop}, {SIGPIPE, SIG_IGN}};
+// Raw mode again, after a continue.
+void TakeAgain() {
+  int saved = errno;
+  tcsetattr(ttyFd, TCSANOW, &raw);
+  errno = saved;
+}
 
 }  // namespace
 
 bool TerminalTty::Open(std::string& problem) {
+  if (fd_ >= 0) return true;
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     problem = std::string("there is no terminal to show the viewer on (/dev/tty: ") +
@@ -169,22 +88,14 @@ bool TerminalTty::Open(std::string& problem) {
   return true;
 }
 
-void TerminalTty::Start(void (*onBreak)()) {
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = pipeFds[0];
-    wakeWrite = pipeFds[1];
-  }
+void TerminalTty::Start() {
+  if (started_) return;
   ttyFd = fd_;
-  breakAction = onBreak;
-  breakSignals = 0;
   raw = found;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  for (int s : FatalSignals) Install(s, OnFatal, SA_RESETHAND);
-  for (int s : BreakSignals) Install(s, OnBreakSignal, 0);
-  for (const Caught& c : OtherSignals) Install(c.signal, c.handler, 0);
+  CatchTerminalSignals({HandBack, TakeAgain});
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
 }
@@ -192,11 +103,8 @@ void TerminalTty::Start(void (*onBreak)()) {
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
-  for (int s : FatalSignals) Install(s, SIG_DFL, 0);
-  for (int s : BreakSignals) Install(s, SIG_DFL, 0);
-  for (const Caught& c : OtherSignals) Install(c.signal, SIG_DFL, 0);
+  ReleaseSignals();
   tcsetattr(fd_, TCSANOW, &found);
-  breakAction = nullptr;
   emergencyExtra = nullptr;
 }
 
@@ -239,14 +147,13 @@ bool TerminalTty::Write(const std::string& bytes) {
 }
 
 TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orWritable) {
-  pollfd fds[2] = {{fd_, (short)(POLLIN | (orWritable ? POLLOUT : 0)), 0}, {wakeRead, POLLIN, 0}};
-  int ready = poll(fds, wakeRead >= 0 ? 2 : 1, timeoutMs);
+  int wake = WakeFd();
+  pollfd fds[2] = {{fd_, (short)(POLLIN | (orWritable ? POLLOUT : 0)), 0}, {wake, POLLIN, 0}};
+  int ready = poll(fds, wake >= 0 ? 2 : 1, timeoutMs);
   if (ready < 0) return errno == EINTR ? Event::Signal : Event::Closed;
   if (ready == 0) return Event::Timeout;
-  if (wakeRead >= 0 && (fds[1].revents & POLLIN)) {
-    char drain[64];
-    while (read(wakeRead, drain, sizeof drain) > 0) {
-    }
+  if (wake >= 0 && (fds[1].revents & POLLIN)) {
+    DrainWakes();
     return Event::Signal;
   }
   if (fds[0].revents & POLLIN) {
@@ -283,11 +190,7 @@ bool TerminalTty::PixelSize(int& width, int& height) const {
   return true;
 }
 
-bool TerminalTty::TakeResize() {
-  if (!resized) return false;
-  resized = 0;
-  return true;
-}
+bool TerminalTty::TakeResize() { return ::TakeResize(); }
 
 bool TerminalTty::IsSameTerminal(int fd) const {
   struct stat a, b;

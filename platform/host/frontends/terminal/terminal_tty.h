@@ -1,6 +1,7 @@
 // The controlling terminal: raw mode while the viewer runs, its size, key
-// input that signals can interrupt, and the terminal handed back as it was
-// found on every end, signals and crashes included.
+// input that the stop module's wakes interrupt, and the terminal handed back
+// as it was found on every end, signals and crashes included (the handlers
+// are the stop module's, stop/stop_signals.h).
 #pragma once
 #include <cstddef>
 #include <string>
@@ -14,14 +15,12 @@ class TerminalTty {
   TerminalTty& operator=(const TerminalTty&) = delete;
   ~TerminalTty() { Restore(); }
 
-  // Opens /dev/tty; false with the reason when there is no terminal.
+  // Opens /dev/tty (once); false with the reason when there is no terminal.
   bool Open(std::string& problem);
   int fd() const { return fd_; }
-  // Raw mode and the signal handlers. onBreak runs in the handler of
-  // SIGINT, SIGTERM and SIGHUP, so it may only do async-signal-safe work;
-  // a second such signal before the run has ended gives the terminal back
-  // and ends the process at once.
-  void Start(void (*onBreak)());
+  // Raw mode (once), and the handlers that give the terminal back on a
+  // crash, a stop or a second break signal.
+  void Start();
   // Gives the terminal its mode back and removes the handlers.
   void Restore();
 
@@ -31,7 +30,7 @@ class TerminalTty {
   // (0 when it takes nothing), -1 once the terminal is gone.
   long WriteSome(const char* bytes, size_t count);
   // Waits up to timeoutMs (-1: no limit) for input and appends what came.
-  // Signal: a signal came first (a break, a resize or a continue).
+  // Signal: a wake came first (a stop request, a resize or a continue).
   // With orWritable, also ends when the terminal would take more output
   // (Writable), input going first.
   Event Read(std::string& bytes, int timeoutMs, bool orWritable = false);

@@ -5,7 +5,6 @@
 
 #include "font/font_table.h"
 #include "platform/console.h"
-#include "platform/host/keys/pc_keys.h"
 #include "platform/host/run/host_system.h"
 
 namespace {
@@ -64,16 +63,4 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
   }
   o += "}";
   return o;
-}
-
-std::optional<TraceKey> ParseTraceKey(const std::string& name) {
-  TraceKey key;
-  if (name == "Break") {
-    key.isBreak = true;
-    return key;
-  }
-  std::optional<uint16_t> code = PcKey::FromName(name);
-  if (!code) return std::nullopt;
-  key.code = *code;
-  return key;
 }

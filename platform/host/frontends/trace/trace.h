@@ -2,7 +2,6 @@
 // the same fields the DOS build's trace gives.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "platform/host/pc/machine.h"
@@ -11,14 +10,6 @@ struct HostRun;
 
 // `at` is "key", "exit" or the name of a step; run is given for "exit".
 std::string TraceObject(Machine& machine, const std::string& at, const HostRun* run);
-
-// A keystroke as the trace's arguments name it (the names of PcKey::FromName,
-// and Break, a separate kind).
-struct TraceKey {
-  bool isBreak = false;
-  uint16_t code = 0;  // character code low, scan code high
-};
-std::optional<TraceKey> ParseTraceKey(const std::string& name);
 
 // Whether font block 0 holds the program's own font.
 bool BuiltinFontInstalled(const Machine& machine);

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include "platform/host/frontends/web/web_keys.h"
-#include "platform/system.h"
 
 namespace {
 
@@ -31,25 +30,28 @@ EM_JS(int, PageTakeEvent, (char* key, char* code, int size), {
 // Returns after ms (never when negative), or at once when an event comes.
 EM_ASYNC_JS(void, PageWaitEvent, (double ms), { await Module.page.waitEvent(ms); });
 
-WebFrontend::WebFrontend() : rgba_((size_t)PictureWidth * PictureHeight) {}
+WebDisplay::WebDisplay() : rgba_((size_t)PictureWidth * PictureHeight) {}
 
-void WebFrontend::TakeEvents(Machine& machine) {
+void WebDisplay::TakeEvents(KeyPath& keys) {
   char key[KeyNameSize], code[KeyNameSize];
-  for (;;) {
+  while (!keys.ending()) {
     int event = PageTakeEvent(key, code, KeyNameSize);
     if (event == NoEvent) return;
-    if (event == NewRunEvent) SystemExit(ReplacedExitCode);
+    if (event == NewRunEvent) {
+      keys.EndRun(ReplacedExitCode);
+      return;
+    }
     WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);
     if (k.action == WebKeyAction::Key) {
-      if (machine.PushKey(k.code)) ++keysGiven_;
+      keys.Type(k.code);
     } else if (k.action == WebKeyAction::Break) {
-      machine.PressBreak();
+      keys.Break();
     }
   }
 }
 
 // The canvas takes bytes R, G, B, A in memory order.
-void WebFrontend::Present(Machine& machine, BlinkPhase phase) {
+void WebDisplay::Draw(Machine& machine, BlinkPhase phase) {
   if (!raster_.Draw(machine, phase)) return;
   const uint8_t* dots = raster_.dots();
   uint32_t colours[TextColours];
@@ -61,19 +63,19 @@ void WebFrontend::Present(Machine& machine, BlinkPhase phase) {
   PageDraw(rgba_.data());
 }
 
-void WebFrontend::Waiting(Machine& machine) {
-  TakeEvents(machine);
+void WebDisplay::Present(Machine& machine, KeyPath& keys) {
+  TakeEvents(keys);
   uint64_t frame = machine.frame();
   if (frame != presentedFrame_ || machine.changes() != presentedChanges_) {
     presentedFrame_ = frame;
     presentedChanges_ = machine.changes();
-    Present(machine, BlinkPhaseAt(frame));
+    Draw(machine, BlinkPhaseAt(frame));
   }
 }
 
 // Whether the blink phases change the picture: drawn in both, once for
 // each change of the screen.
-bool WebFrontend::Blinks(Machine& machine) {
+bool WebDisplay::Blinks(Machine& machine) {
   if (machine.changes() != blinkCheckedChanges_) {
     blinkCheckedChanges_ = machine.changes();
     probe_.Draw(machine, SteadyPhase);
@@ -82,11 +84,12 @@ bool WebFrontend::Blinks(Machine& machine) {
   return blinks_;
 }
 
-void WebFrontend::NeedKey(Machine& machine) {
-  TakeEvents(machine);
+void WebDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
+  TakeEvents(keys);
+  if (keys.ending()) return;
   Clock& clock = machine.clock();
-  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
-  PageKeyWait(keysGiven_);
+  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
+  PageKeyWait(keys.given());
   // Sleep until an event, or the next change of the cursor's blink phase
   // where the screen shows one.
   double waitMs = NoTimeout;
@@ -97,13 +100,9 @@ void WebFrontend::NeedKey(Machine& machine) {
   }
   PageWaitEvent(waitMs);
   clock.NowNs();
-  TakeEvents(machine);
-  Present(machine, BlinkPhaseAt(clock.FramesBegun()));
+  TakeEvents(keys);
+  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
 }
-
-void WebFrontend::PollKeys(Machine& machine) { TakeEvents(machine); }
-
-void WebFrontend::PresentFinal(Machine& machine) { Present(machine, SteadyPhase); }
 
 // Where the page writes a key event's key and code (KeyboardEvent.key and
 // .code, UTF-8, each in KeyNameSize bytes) for WebKeyTaken. The page calls

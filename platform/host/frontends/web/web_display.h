@@ -1,33 +1,38 @@
 // The emulated adapter's picture on the page's canvas and the page's keys
-// as the PC keyboard: a frontend for a run on the real clock in a browser.
+// as the PC keyboard, through the key path: a display for a run on the real
+// clock in a browser.
 // Every wait hands the thread back to the browser, so the page keeps
 // drawing and taking events while the program waits.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "platform/host/pc/machine.h"
+#include "platform/host/frontends/display.h"
 #include "platform/host/picture/raster.h"
 
-class WebFrontend : public Frontend {
+class WebDisplay : public Display {
  public:
-  WebFrontend();
+  WebDisplay();
 
+  bool Open(std::string&) override { return true; }
+  const char* name() const override { return "page"; }
+  // The page shows the output itself, after the run.
+  ProgramOutput programOutput() const override { return ProgramOutput::Kept; }
   // Shows each frame begun, at the retrace waits.
-  void Waiting(Machine& machine) override;
+  void Present(Machine& machine, KeyPath& keys) override;
   // Sleeps in the browser until a key comes, showing the blink phases as
   // they change.
-  void NeedKey(Machine& machine) override;
-  void PollKeys(Machine& machine) override;
-
+  void WaitForKeys(Machine& machine, KeyPath& keys) override;
+  void PollKeys(Machine&, KeyPath& keys) override { TakeEvents(keys); }
   // The screen as the run leaves it, blinking cells and cursor shown.
-  void PresentFinal(Machine& machine);
+  void End(Machine& machine, const RunEnding&) override { Draw(machine, SteadyPhase); }
 
  private:
-  void Present(Machine& machine, BlinkPhase phase);
-  // Takes the page's queued events: keys go to the keyboard buffer, a new
-  // file ends the run.
-  void TakeEvents(Machine& machine);
+  void Draw(Machine& machine, BlinkPhase phase);
+  // Takes the page's queued events: keys go to the key path, a new file
+  // ends the run.
+  void TakeEvents(KeyPath& keys);
   bool Blinks(Machine& machine);
 
   Raster raster_;
@@ -37,7 +42,6 @@ class WebFrontend : public Frontend {
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
-  int keysGiven_ = 0;  // keys put in the keyboard buffer this run
 };
 
 // The exit code with which a run ends when the page starts another.

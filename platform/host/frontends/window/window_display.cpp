@@ -33,28 +33,6 @@ bool GlOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
-// The picture scaled to width x height pixels of 32 bits at target, each
-// line and dot the one under its centre; the 400 lines fill a 4:3 area.
-void DrawPicture(const Raster& raster, const uint32_t* colours, uint8_t* target, int pitch,
-                 int width, int height) {
-  int previous = -1;
-  for (int y = 0; y < height; ++y, target += pitch) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(target);
-    int source = StretchedSourceLine(y * StretchedHeight / height);
-    if (source == previous) {
-      std::memcpy(out, target - pitch, (size_t)width * sizeof(uint32_t));
-      continue;
-    }
-    previous = source;
-    const uint8_t* dots = raster.dots() + source * PictureWidth;
-    if (width == PictureWidth) {
-      for (int x = 0; x < PictureWidth; ++x) out[x] = colours[dots[x]];
-    } else {
-      for (int x = 0; x < width; ++x) out[x] = colours[dots[x * PictureWidth / width]];
-    }
-  }
-}
-
 // SDL's video start, with what its drivers print while they probe kept off
 // standard error: the Wayland library's "XDG_RUNTIME_DIR is invalid or not
 // set" when there is no Wayland session says nothing to the user. Other
@@ -84,22 +62,29 @@ int StartVideoQuietly() {
 
 }  // namespace
 
-WindowFrontend::~WindowFrontend() {
+WindowDisplay::~WindowDisplay() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool WindowFrontend::MakeWindow(const std::string& title, std::string& error) {
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+bool WindowDisplay::MakeWindow(std::string& error) {
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              WindowStartWidth, WindowStartHeight,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) error = std::string("cannot open a window: ") + SDL_GetError();
   return window_ != nullptr;
 }
 
-bool WindowFrontend::Open(const std::string& title, std::string& error) {
+bool WindowDisplay::Open(std::string& problem) {
+  std::string error;
+  if (OpenWindow(error)) return true;
+  problem = error + "; run it on a graphical display";
+  return false;
+}
+
+bool WindowDisplay::OpenWindow(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // The program catches the signals itself: SDL's own handlers would make
   // them a close of the window, a break taken only at the console's next
@@ -122,7 +107,7 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
   }
   // The window stays hidden until its way of drawing is chosen, as choosing
   // may take a new window.
-  if (!MakeWindow(title, error) || !ChooseRenderer(title, error)) return false;
+  if (!MakeWindow(error) || !ChooseRenderer(error)) return false;
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
   Show();
@@ -132,7 +117,7 @@ bool WindowFrontend::Open(const std::string& title, std::string& error) {
 // A renderer when SDL_RENDER_DRIVER asks for one or a graphics card draws;
 // else the window's own memory, when its pixels are 32-bit; else SDL's
 // software renderer.
-bool WindowFrontend::ChooseRenderer(const std::string& title, std::string& error) {
+bool WindowDisplay::ChooseRenderer(std::string& error) {
   bool forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
   renderer_ = SDL_CreateRenderer(window_, -1, forced ? 0 : SDL_RENDERER_ACCELERATED);
   if (renderer_ && !forced && GlOnTheCpu(renderer_)) {
@@ -140,7 +125,7 @@ bool WindowFrontend::ChooseRenderer(const std::string& title, std::string& error
     renderer_ = nullptr;
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (!MakeWindow(title, error)) return false;
+    if (!MakeWindow(error)) return false;
   }
   if (!renderer_ && !forced) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -161,16 +146,16 @@ bool WindowFrontend::ChooseRenderer(const std::string& title, std::string& error
 }
 
 // The picture stretched to 540 lines, for the renderer to scale.
-void WindowFrontend::Upload() {
+void WindowDisplay::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  DrawPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
-              StretchedHeight);
+  DrawWindowPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
+                    StretchedHeight);
   SDL_UnlockTexture(texture_);
 }
 
-void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour) {
+void WindowDisplay::Fill(const Area& outer, const Area& inner, uint32_t colour) {
   Strips around = StripsAround(outer, inner);
   SDL_Rect rects[4];
   int count = 0;
@@ -184,7 +169,7 @@ void WindowFrontend::Fill(const Area& outer, const Area& inner, uint32_t colour)
 }
 
 // Black beyond the border, the border in the overscan colour, the picture.
-void WindowFrontend::Show() {
+void WindowDisplay::Show() {
   if (renderer_) {
     ShowWithRenderer();
   } else {
@@ -193,7 +178,7 @@ void WindowFrontend::Show() {
   stale_ = false;
 }
 
-void WindowFrontend::ShowWithRenderer() {
+void WindowDisplay::ShowWithRenderer() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   WindowLayout layout = LayoutFor(width, height);
@@ -209,7 +194,7 @@ void WindowFrontend::ShowWithRenderer() {
   SDL_RenderPresent(renderer_);
 }
 
-void WindowFrontend::ShowOnSurface() {
+void WindowDisplay::ShowOnSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
   WindowLayout layout = LayoutFor(surface->w, surface->h);
@@ -230,15 +215,15 @@ void WindowFrontend::ShowOnSurface() {
     for (int i = 0; i < TextColours; ++i) colours[i] = map(raster_.colours()[i]);
     const Area& p = layout.picture;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    DrawPicture(raster_, colours,
-                static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
-                surface->pitch, p.width, p.height);
+    DrawWindowPicture(raster_, colours,
+                      static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
+                      surface->pitch, p.width, p.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   SDL_UpdateWindowSurface(window_);
 }
 
-void WindowFrontend::Present(Machine& machine) {
+void WindowDisplay::Draw(Machine& machine) {
   if (raster_.Draw(machine, BlinkPhaseAt(machine.frame()))) {
     drawn_ = true;
     if (renderer_) Upload();
@@ -247,10 +232,10 @@ void WindowFrontend::Present(Machine& machine) {
   if (stale_) Show();
 }
 
-void WindowFrontend::Take(Machine& machine, const SDL_Event& event) {
+void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      machine.PressBreak();
+      keys.Break();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -261,9 +246,9 @@ void WindowFrontend::Take(Machine& machine, const SDL_Event& event) {
     case SDL_KEYDOWN: {
       WindowKey key = KeyFromEvent(event.key);
       if (key.action == KeyAction::Key) {
-        machine.PushKey(key.code);
+        keys.Type(key.code);
       } else if (key.action == KeyAction::Break) {
-        machine.PressBreak();
+        keys.Break();
       } else if (key.action == KeyAction::ToggleFullScreen) {
         fullScreen_ = !fullScreen_;
         SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -274,36 +259,36 @@ void WindowFrontend::Take(Machine& machine, const SDL_Event& event) {
     case SDL_TEXTINPUT:
       typed_.clear();
       KeysFromText(event.text.text, typed_);
-      for (uint16_t code : typed_) machine.PushKey(code);
+      for (uint16_t code : typed_) keys.Type(code);
       break;
     default:
       break;
   }
 }
 
-void WindowFrontend::TakeEvents(Machine& machine, int waitMs) {
+void WindowDisplay::TakeEvents(KeyPath& keys, int waitMs) {
   SDL_Event event;
   if (waitMs > 0) {
     if (!SDL_WaitEventTimeout(&event, waitMs)) return;
-    Take(machine, event);
+    Take(keys, event);
   }
-  while (SDL_PollEvent(&event)) Take(machine, event);
+  while (SDL_PollEvent(&event)) Take(keys, event);
 }
 
-void WindowFrontend::Waiting(Machine& machine) {
-  TakeEvents(machine, 0);
+void WindowDisplay::Present(Machine& machine, KeyPath& keys) {
+  TakeEvents(keys, 0);
   // A new frame (the blink phases may move) or anything drawn since the
   // last picture, as when a BIOS wait begins in the frame of that picture.
   uint64_t frame = machine.frame();
   if (frame != presentedFrame_ || stale_ || machine.changes() != presentedChanges_) {
     presentedFrame_ = frame;
     presentedChanges_ = machine.changes();
-    Present(machine);
+    Draw(machine);
   }
 }
 
-void WindowFrontend::NeedKey(Machine& machine) {
-  Present(machine);
+void WindowDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
+  Draw(machine);
   // Sleep until an event or the next change of the cursor's blink phase.
   Clock& clock = machine.clock();
   uint64_t now = clock.NowNs();
@@ -312,9 +297,7 @@ void WindowFrontend::NeedKey(Machine& machine) {
   int waitMs = (int)((wake - now + 999999) / 1000000);
   // SDL's wait does not see a stop request: it is taken within this.
   if (waitMs > StopWaitMs) waitMs = StopWaitMs;
-  TakeEvents(machine, waitMs > 0 ? waitMs : 1);
+  TakeEvents(keys, waitMs > 0 ? waitMs : 1);
   clock.NowNs();
-  Present(machine);
+  Draw(machine);
 }
-
-void WindowFrontend::PollKeys(Machine& machine) { TakeEvents(machine, 0); }

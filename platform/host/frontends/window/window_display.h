@@ -1,6 +1,6 @@
 // The emulated adapter's picture in a window, presented at the display's
-// frame rate, and the window's keys as the PC keyboard: a frontend for any
-// run on the real clock.
+// frame rate, and the window's keys as the PC keyboard, through the key
+// path: a display for any run on the real clock.
 #pragma once
 #include <SDL.h>
 
@@ -8,44 +8,46 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/window/window_layout.h"
-#include "platform/host/pc/machine.h"
+#include "platform/host/frontends/display.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/picture/window_layout.h"
 
-class WindowFrontend : public Frontend {
+class WindowDisplay : public Display {
  public:
-  WindowFrontend() = default;
-  ~WindowFrontend() override;
-  WindowFrontend(const WindowFrontend&) = delete;
-  WindowFrontend& operator=(const WindowFrontend&) = delete;
+  explicit WindowDisplay(std::string title) : title_(std::move(title)) {}
+  ~WindowDisplay() override;
+  WindowDisplay(const WindowDisplay&) = delete;
+  WindowDisplay& operator=(const WindowDisplay&) = delete;
 
   // Opens the window; on failure returns false with what went wrong.
-  bool Open(const std::string& title, std::string& error);
+  bool Open(std::string& problem) override;
+  const char* name() const override { return "window"; }
 
   // Presents once for each frame begun, at the retrace waits.
-  void Waiting(Machine& machine) override;
+  void Present(Machine& machine, KeyPath& keys) override;
   // Sleeps in the window's events until a key comes, presenting as the
   // blink phases change.
-  void NeedKey(Machine& machine) override;
-  void PollKeys(Machine& machine) override;
-
-  // Shows the machine's screen as it is now, when it changed or the window
-  // needs drawing again.
-  void Present(Machine& machine);
-  // Takes the window's events, waiting up to waitMs for the first: keys go to
-  // the machine's keyboard buffer, Ctrl+Break and the close button give a break.
-  void TakeEvents(Machine& machine, int waitMs);
+  void WaitForKeys(Machine& machine, KeyPath& keys) override;
+  void PollKeys(Machine&, KeyPath& keys) override { TakeEvents(keys, 0); }
 
  private:
-  bool MakeWindow(const std::string& title, std::string& error);
-  bool ChooseRenderer(const std::string& title, std::string& error);
-  void Take(Machine& machine, const SDL_Event& event);
+  // Shows the machine's screen as it is now, when it changed or the window
+  // needs drawing again.
+  void Draw(Machine& machine);
+  // Takes the window's events, waiting up to waitMs for the first: keys go
+  // to the key path, Ctrl+Break and the close button give a break.
+  void TakeEvents(KeyPath& keys, int waitMs);
+  bool OpenWindow(std::string& error);
+  bool MakeWindow(std::string& error);
+  bool ChooseRenderer(std::string& error);
+  void Take(KeyPath& keys, const SDL_Event& event);
   void Upload();
   void Show();
   void ShowWithRenderer();
   void ShowOnSurface();
   void Fill(const Area& outer, const Area& inner, uint32_t colour);
 
+  std::string title_;
   SDL_Window* window_ = nullptr;
   // With a graphics card, the picture goes up as a texture; without one,
   // straight into the window's own memory (renderer_ null).

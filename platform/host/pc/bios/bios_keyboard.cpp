@@ -52,22 +52,20 @@ void BiosKeyboard::Interrupt(Registers& r) {
       for (;;) {
         if (standard) DropExtendedKeys();
         if (!keys_.empty()) break;
-        if (!machine_.frontend()) {
+        if (!machine_.link()) {
           std::fprintf(stderr, "quarven: a key was asked for and nothing can give one\n");
           std::abort();
         }
-        machine_.frontend()->NeedKey(machine_);
+        machine_.link()->NeedKey();
         machine_.TakeStop();
-        TakePendingBreak();
       }
       r.ax = standard ? AsStandard(keys_.front()) : keys_.front();
       keys_.pop_front();
       break;
     case 0x01:
     case 0x11:
-      if (keys_.empty() && machine_.frontend()) machine_.frontend()->PollKeys(machine_);
+      if (keys_.empty() && machine_.link()) machine_.link()->PollKeys();
       machine_.TakeStop();
-      TakePendingBreak();
       if (standard) DropExtendedKeys();
       if (keys_.empty()) {
         r.flags |= ZeroFlag;

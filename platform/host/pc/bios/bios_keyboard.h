@@ -1,7 +1,6 @@
 // The keyboard BIOS, INT 16h, over the PC's 15-key buffer, and Ctrl+Break
 // as the keyboard's interrupt handler gives it.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -21,11 +20,6 @@ class BiosKeyboard {
   // The buffer emptied, 0000h stored, the BIOS flag set and the hook of INT
   // 1Bh called.
   void PressBreak();
-  // A break requested from outside the keyboard: taken at the next service call.
-  void RequestBreak() { breakPending_ = true; }
-  void TakePendingBreak() {
-    if (breakPending_.exchange(false)) PressBreak();
-  }
   void SetBreakHook(void (*hook)()) { breakHook_ = hook; }
   int waiting() const { return (int)keys_.size(); }
 
@@ -37,5 +31,4 @@ class BiosKeyboard {
   Machine& machine_;
   std::deque<uint16_t> keys_;
   void (*breakHook_)() = nullptr;
-  std::atomic<bool> breakPending_{false};
 };

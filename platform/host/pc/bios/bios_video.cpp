@@ -189,7 +189,7 @@ void BiosVideo::Interrupt(Registers& r) {
     case 0x0E:
       if (al != 7) NotEmulated("INT 10h function 0Eh for character", al);
       ++beeps_;
-      if (machine_.frontend()) machine_.frontend()->Beep(machine_);
+      if (machine_.link()) machine_.link()->Beep();
       break;
     case 0x0F:
       r.ax = (uint16_t)(TextColumns << 8 | BiosByte(BiosVideoMode));

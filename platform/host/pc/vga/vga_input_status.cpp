@@ -9,7 +9,7 @@ constexpr uint8_t RetraceBits = 0x09;
 // A poll that finds nothing changed since the last poll waits for the next
 // change instead of spinning: the virtual clock jumps there, the real one
 // sleeps until then. The state returned is the one at that edge, even when
-// the real clock wakes a little late or the frontend's drawing takes longer
+// the real clock wakes a little late or the display's drawing takes longer
 // than the retrace (the edge is taken before it draws), so no retrace is
 // ever missed.
 uint8_t VgaInputStatus::Read() {
@@ -17,7 +17,7 @@ uint8_t VgaInputStatus::Read() {
   bool retrace = clock.InRetrace();
   if (lastRetrace_ == (int)retrace) {
     uint64_t edge = clock.NextEdge();
-    if (machine_.frontend()) machine_.frontend()->Waiting(machine_);
+    if (machine_.link()) machine_.link()->Waiting();
     machine_.TakeStop();
     clock.AdvanceTo(edge);
     machine_.TakeStop();

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/host/pc/stop_request.h"
-
 namespace {
 
 constexpr char HideCursor[] = "\x1b[?25l";
@@ -39,23 +37,19 @@ SixelPlacement PlacePicture(int width, int height) {
   return at;
 }
 
-SixelDisplay::SixelDisplay(TerminalTty& tty, const SixelTerminal& terminal, ColourDepth depth,
-                           const std::string& typed)
-    : tty_(tty),
-      terminal_(terminal),
-      depth_(depth),
-      typed_(typed),
-      shownDots_((size_t)PictureWidth * PictureHeight) {
-  if (terminal.displayMode == DisplayModeReset || terminal.displayMode == DisplayModeFixedReset) {
-    tty.AlsoResetInEmergency(DisplayModeOff);
+bool SixelDisplay::Start(std::string& problem) {
+  depth_ = ColourDepthFromEnvironment();
+  AskTerminal(tty_, SixelQuestions, AnswerWaitMs, terminal_, typed_);
+  int width = 0, height = 0;
+  problem = SixelProblem(terminal_, tty_.PixelSize(width, height));
+  if (!problem.empty()) return false;
+  if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
+    tty_.AlsoResetInEmergency(DisplayModeOff);
   }
+  return true;
 }
 
-void SixelDisplay::SendNow(const std::string& bytes) {
-  if (closed_ || bytes.empty()) return;
-  if (!tty_.Write(bytes)) closed_ = true;
-  sent_ += bytes.size();
-}
+void SixelDisplay::SendNow(const std::string& bytes) { Send(bytes); }
 
 bool SixelDisplay::SizeInPixels(int& width, int& height) {
   int columns = 0, rows = 0;
@@ -97,13 +91,12 @@ void SixelDisplay::EndImageEarly() {
   written_ = imageStart_ = imageEnd_ = 0;
 }
 
-// Keys to the machine; answers that come late (after a resize's wait) are
-// taken as answers, and new cell sizes lay the picture out again.
-bool SixelDisplay::TakeInput(Machine& machine, const std::string& bytes) {
+// New cell sizes among late answers lay the picture out again.
+void SixelDisplay::Filter(std::string& bytes) {
   std::string keys;
   for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);
   replies_.EndOfRead(keys);
-  return input_.Take(machine, keys);
+  bytes.swap(keys);
 }
 
 void SixelDisplay::CheckSize(Machine& machine) {
@@ -168,77 +161,28 @@ bool SixelDisplay::Compose(Machine& machine) {
 
 // Writes what the terminal takes now; once it has taken everything, the
 // newest picture follows.
-void SixelDisplay::Pump(Machine& machine) {
+void SixelDisplay::Pump(Machine& machine, KeyPath& keys) {
   if (!typed_.empty()) {
     std::string typed;
     typed.swap(typed_);
-    TakeInput(machine, typed);
+    TakeBytes(typed, keys);
   }
   CheckSize(machine);
-  while (!closed_ && fits_) {
+  while (!closed() && fits_) {
     if (written_ < out_.size()) {
       long n = tty_.WriteSome(out_.data() + written_, out_.size() - written_);
       if (n < 0) {
-        closed_ = true;
+        MarkClosed();
         return;
       }
       written_ += (size_t)n;
-      sent_ += (uint64_t)n;
       if (written_ < out_.size()) return;
     }
     if (!Compose(machine)) return;
   }
 }
 
-void SixelDisplay::Waiting(Machine& machine) { Pump(machine); }
-
-void SixelDisplay::NeedKey(Machine& machine) {
-  Pump(machine);
-  if (input_.PushWaiting(machine)) return;
-  for (;;) {
-    if (closed_) {
-      RequestStop();  // the terminal is gone: the run ends at once
-      return;
-    }
-    bool busy = written_ < out_.size();
-    std::string bytes;
-    switch (tty_.Read(bytes, input_.HeldWaitMs(), busy)) {
-      case TerminalTty::Event::Input:
-        if (TakeInput(machine, bytes)) return;
-        break;
-      case TerminalTty::Event::Timeout:
-        if (input_.ExpireHeld(machine)) return;
-        break;
-      case TerminalTty::Event::Signal:
-        // A break is taken by the machine once we return; a resize redraws.
-        Pump(machine);
-        return;
-      case TerminalTty::Event::Closed:
-        closed_ = true;
-        break;
-      case TerminalTty::Event::Writable:
-        Pump(machine);
-        break;
-    }
-  }
-}
-
-void SixelDisplay::PollKeys(Machine& machine) {
-  std::string bytes;
-  // The terminal is read again once the keys taken from it are all in.
-  TerminalTty::Event event = input_.waiting() ? TerminalTty::Event::Timeout : tty_.Read(bytes, 0);
-  input_.PushWaiting(machine);
-  if (event == TerminalTty::Event::Input) TakeInput(machine, bytes);
-  if (event == TerminalTty::Event::Closed) {
-    closed_ = true;
-    RequestStop();  // the terminal is gone: the run ends at once
-  }
-  input_.ExpireHeld(machine);
-  Pump(machine);
-}
-
-void SixelDisplay::Beep(Machine&) {
-  if (!bell_.Due()) return;
+void SixelDisplay::Ring() {
   if (written_ < out_.size()) {
     out_ += "\a";  // after the image in flight, never inside it
   } else {
@@ -246,8 +190,7 @@ void SixelDisplay::Beep(Machine&) {
   }
 }
 
-void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& report) {
-  std::string out;
+void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
     EndImageEarly();
     out = std::string(TerminalTty::ClearAll) + ShowCursor;
@@ -270,18 +213,4 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, const std::string& rep
   if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {
     out += DisplayModeOff;
   }
-  AppendPlainText(report, out);
-  SendNow(out);
-  tty_.Restore();
-}
-
-std::unique_ptr<SixelDisplay> OpenSixelDisplay(TerminalTty& tty, ColourDepth depth,
-                                               std::string& problem) {
-  SixelTerminal terminal;
-  std::string typed;
-  AskTerminal(tty, SixelQuestions, SixelDisplay::AnswerWaitMs, terminal, typed);
-  int width = 0, height = 0;
-  problem = SixelProblem(terminal, tty.PixelSize(width, height));
-  if (!problem.empty()) return nullptr;
-  return std::make_unique<SixelDisplay>(tty, terminal, depth, typed);
 }

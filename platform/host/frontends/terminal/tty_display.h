@@ -1,0 +1,64 @@
+// What every display on the controlling terminal shares, written once: the
+// tty opened and refused where terminfo cannot place the cursor, raw mode,
+// the key wait and the poll with the terminal's bytes decoded into the key
+// path, the bell, and the ending that hands the terminal back. A display on
+// the tty says only how a picture goes out (Show, Finish), and, where it
+// asks the terminal questions, what to do when it opens (Start) and which
+// bytes are answers (Filter).
+#pragma once
+#include <string>
+
+#include "platform/host/frontends/display.h"
+#include "platform/host/frontends/terminal/terminal_caps.h"
+#include "platform/host/frontends/terminal/terminal_input.h"
+#include "platform/host/frontends/terminal/terminal_tty.h"
+
+class TtyDisplay : public Display {
+ public:
+  // tty is shared by the displays that may be tried on it, and outlives them.
+  explicit TtyDisplay(TerminalTty& tty) : tty_(tty) {}
+
+  bool Open(std::string& problem) final;
+  ProgramOutput programOutput() const final;
+  void Present(Machine& machine, KeyPath& keys) final { Show(machine, keys); }
+  void WaitForKeys(Machine& machine, KeyPath& keys) final;
+  void PollKeys(Machine& machine, KeyPath& keys) final;
+  void Bell() final;
+  void End(Machine& machine, const RunEnding& ending) final;
+
+ protected:
+  // After the tty is open, its terminfo entry read and raw mode on: the
+  // display's own questions; false with the reason it cannot show here.
+  virtual bool Start(std::string& /*problem*/) { return true; }
+  // Brings the terminal up to the machine's screen, or, for a display
+  // whose output may wait (Busy), as far as it takes now.
+  virtual void Show(Machine& machine, KeyPath& keys) = 0;
+  // The display's output never blocks: it goes out as far as the terminal
+  // takes it, at every chance (polls too); Busy while some waits, and the
+  // key wait then wakes when the terminal takes more, to Show again.
+  virtual bool Paced() const { return false; }
+  virtual bool Busy() const { return false; }
+  // Takes the terminal's answers out of bytes, leaving the keys.
+  virtual void Filter(std::string& /*bytes*/) {}
+  // The bell's byte, where it cannot go out at once (inside an image).
+  virtual void Ring() { Send("\a"); }
+  // The bytes of the ending, before the report: a normal end (exitCode 0)
+  // leaves the terminal cleared, any other the last picture.
+  virtual void Finish(Machine& machine, int exitCode, std::string& out) = 0;
+
+  // Writes all of bytes, unless the terminal is gone.
+  void Send(const std::string& bytes);
+  // Decodes bytes (answers filtered out) into keys; true when keys went in.
+  bool TakeBytes(const std::string& bytes, KeyPath& keys);
+  void MarkClosed() { closed_ = true; }
+  bool closed() const { return closed_; }
+  const TerminalCaps& caps() const { return caps_; }
+
+  TerminalTty& tty_;
+
+ private:
+  TerminalCaps caps_;
+  TerminalInput input_;
+  BellSpacing bell_;
+  bool closed_ = false;
+};

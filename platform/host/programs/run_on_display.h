@@ -1,0 +1,17 @@
+// The one way the programs start a run: the first display of a choice that
+// opens, a fresh emulated PC on it, the host run time, and the display handed
+// back after.
+#pragma once
+#include <vector>
+
+#include "platform/host/frontends/display.h"
+#include "platform/host/run/host_system.h"
+
+// Runs procedure (RunProgram, or the effects demo) once in a fresh emulated
+// PC on the first of displays that opens, tried in order, and returns its
+// exit code. Where an earlier display could not open, says why after the
+// run (a later one stood in for it); where none opens, says why the last
+// could not and returns ExitStatus::NowhereToRun. Messages begin with
+// programName.
+int RunOnDisplay(const char* programName, const std::vector<Display*>& displays, HostRun& run,
+                 void (*procedure)());

@@ -1,0 +1,34 @@
+#include "platform/host/programs/terminal_displays.h"
+
+#include "platform/host/frontends/terminal/sixel/sixel_display.h"
+#include "platform/host/frontends/terminal/terminal_display.h"
+
+namespace {
+
+template <typename Kind>
+std::unique_ptr<Display> Make(TerminalTty& tty) {
+  return std::make_unique<Kind>(tty);
+}
+
+// The picture displays for --pixels, best first: the first the terminal
+// answers for is used. A new one is one line here.
+constexpr std::unique_ptr<Display> (*PictureDisplays[])(TerminalTty&) = {
+    Make<SixelDisplay>,
+};
+
+}  // namespace
+
+TerminalDisplays::TerminalDisplays() : text_(Make<TerminalDisplay>(tty_)) {
+  for (auto make : PictureDisplays) pictures_.push_back(make(tty_));
+}
+
+TerminalDisplays::~TerminalDisplays() = default;
+
+std::vector<Display*> TerminalDisplays::Choice(bool pixels) {
+  std::vector<Display*> choice;
+  if (pixels) {
+    for (const auto& display : pictures_) choice.push_back(display.get());
+  }
+  choice.push_back(text_.get());
+  return choice;
+}

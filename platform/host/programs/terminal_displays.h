@@ -1,0 +1,21 @@
+// The displays a run in the terminal may take, in the order they are tried:
+// with --pixels the picture displays, then the text cells, all on one tty.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/host/frontends/display.h"
+#include "platform/host/frontends/terminal/terminal_tty.h"
+
+class TerminalDisplays {
+ public:
+  TerminalDisplays();
+  ~TerminalDisplays();
+  // The choice for RunOnDisplay; pixels: the adapter's picture is wanted.
+  std::vector<Display*> Choice(bool pixels);
+
+ private:
+  TerminalTty tty_;
+  std::vector<std::unique_ptr<Display>> pictures_;
+  std::unique_ptr<Display> text_;
+};
