@@ -23,6 +23,9 @@ SCRIPTS = [
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
+    ("windows/windows_window_test.py", test_main.SKIPPED, False),
+    ("windows/windows_console_test.py", test_main.SKIPPED, False),
+    ("windows/windows_installer_test.py", test_main.SKIPPED, False),
 ]
 
 

@@ -36,14 +36,16 @@ struct KeySequence {
   const char* bytes;
 };
 
-// What an xterm sends for the keys that type no character.
+// What an xterm sends for the keys that type no character, and for Esc,
+// Enter and Tab (whose records may come without their character).
 constexpr KeySequence Sequences[] = {
     {VK_UP, "\x1b[A"},      {VK_DOWN, "\x1b[B"},    {VK_RIGHT, "\x1b[C"},  {VK_LEFT, "\x1b[D"},
     {VK_HOME, "\x1b[H"},    {VK_END, "\x1b[F"},     {VK_PRIOR, "\x1b[5~"}, {VK_NEXT, "\x1b[6~"},
     {VK_INSERT, "\x1b[2~"}, {VK_DELETE, "\x1b[3~"}, {VK_BACK, "\x7f"},     {VK_F1, "\x1bOP"},
     {VK_F2, "\x1bOQ"},      {VK_F3, "\x1bOR"},      {VK_F4, "\x1bOS"},     {VK_F5, "\x1b[15~"},
     {VK_F6, "\x1b[17~"},    {VK_F7, "\x1b[18~"},    {VK_F8, "\x1b[19~"},   {VK_F9, "\x1b[20~"},
-    {VK_F10, "\x1b[21~"},   {VK_F11, "\x1b[23~"},   {VK_F12, "\x1b[24~"},
+    {VK_F10, "\x1b[21~"},   {VK_F11, "\x1b[23~"},   {VK_F12, "\x1b[24~"},  {VK_ESCAPE, "\x1b"},
+    {VK_RETURN, "\r"},      {VK_TAB, "\t"},
 };
 
 bool Valid(HANDLE handle) { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
@@ -197,7 +199,18 @@ bool TerminalTty::Size(int& columns, int& rows) const {
 
 bool TerminalTty::PixelSize(int&, int&) const { return false; }
 
-bool TerminalTty::TakeResize() { return InterlockedExchange(&resized, 0) != 0; }
+// A resize event, or a size other than the one last seen (a console that
+// gives no events for it).
+bool TerminalTty::TakeResize() {
+  static int seenColumns = 0, seenRows = 0;
+  bool event = InterlockedExchange(&resized, 0) != 0;
+  int columns = 0, rows = 0;
+  if (!Size(columns, rows)) return event;
+  bool changed = columns != seenColumns || rows != seenRows;
+  seenColumns = columns;
+  seenRows = rows;
+  return event || changed;
+}
 
 // The pictures go to standard output: what the program writes there lands
 // on them.
