@@ -71,6 +71,7 @@ bench: all
 	if command -v emcc >/dev/null; then $(MAKE) web && python3 bench/web_page.py $(WEB_BUILD) 3; \
 	else echo "web_page: skipped (needs emscripten)"; fi
 	python3 bench/picture_beside_ansilove.py $(BUILD) 5
+	python3 bench/thumbnail_time.py $(BUILD) 50
 
 # The programs, manual pages, DOS program and sample under PREFIX (DESTDIR
 # is honoured for staging).

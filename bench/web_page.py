@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium: its transfer size (script and wasm,
-gzip), the time from navigation to the first page beyond the program's own
-128 frames of fades, the CPU time of the whole browser while the page waits
-for a key, and the pictures of the closing fade against its 64 frames.
+gzip; the whole site), the time from navigation to the first page beyond
+the program's own 128 frames of fades, the CPU time of the whole browser
+while the page waits for a key, the pictures of the closing fade against
+its 64 frames, and Lighthouse's accessibility and best-practices scores on
+a phone and on a desktop, with every audit that is not passed.
 
 Run: python3 bench/web_page.py [WEB_BUILD_DIR] [RUNS]   (after `make web`)"""
 
@@ -20,6 +22,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TESTS = os.path.join(HERE, "..", "tests")
+LIGHTHOUSE = os.path.join(TESTS, "node_modules", "lighthouse", "cli", "index.js")
+LIGHTHOUSE_CATEGORIES = "accessibility,best-practices"
 FRAME_MS = 1000 / 70.087
 START_FRAMES = 128  # the fade out of the DOS screen and the fade in of the first page
 FADE_FRAMES = 64
@@ -88,6 +92,25 @@ def one_run(url, chromium):
     return beyond, start["ready"], idle, len(times), gaps
 
 
+def lighthouse(url, chromium, preset):
+    """Lighthouse's scores by category and the titles of the audits not
+    passed, with its phone profile (preset None) or its desktop one."""
+    flags = ["--only-categories=" + LIGHTHOUSE_CATEGORIES, "--output=json", "--quiet",
+             "--chrome-flags=--headless=new --disable-gpu --no-sandbox"]
+    if preset:
+        flags.append("--preset=" + preset)
+    run = subprocess.run(["node", LIGHTHOUSE, url, *flags], cwd=TESTS, capture_output=True,
+                         text=True, timeout=300, env=dict(os.environ, CHROME_PATH=chromium))
+    if run.returncode != 0:
+        return None, [run.stderr.strip().splitlines()[-1] if run.stderr.strip() else "failed"]
+    report = json.loads(run.stdout)
+    scores = {name: category["score"] for name, category in report["categories"].items()}
+    failed = [audit["title"] for audit in report["audits"].values()
+              if audit.get("scoreDisplayMode") in ("binary", "numeric")
+              and audit.get("score") is not None and audit["score"] < 1]
+    return scores, failed
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build-web"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
@@ -98,13 +121,24 @@ def main():
         return
     sizes = transfer_sizes(site)
     program = sizes.get("quarven.js", 0) + sizes.get("quarven.wasm", 0)
-    print("transfer size, gzip -9: quarven.js + quarven.wasm %d bytes (%.1f KB); whole site %d "
-          "bytes" % (program, program / 1024, sum(sizes.values())))
+    site_bytes = sum(sizes.values())
+    print("transfer size, gzip -9: quarven.js + quarven.wasm %d bytes (%.1f KB); whole site "
+          "(page, program, sample, icons, manifest, worker) %d bytes (%.1f KB)" % (
+              program, program / 1024, site_bytes, site_bytes / 1024))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
                                              functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = "http://127.0.0.1:%d/" % server.server_address[1]
     try:
+        if os.path.exists(LIGHTHOUSE):
+            for preset in (None, "desktop"):
+                scores, failed = lighthouse(url, chromium, preset)
+                print("lighthouse (%s): %s%s" % (
+                    preset or "phone",
+                    ", ".join("%s %.2f" % item for item in scores.items()) if scores else "no scores",
+                    "; not passed: " + "; ".join(failed) if failed else ""))
+        else:
+            print("lighthouse: needs npm ci --prefix tests; skipped")
         for run in range(runs):
             beyond, ready, idle, pictures, gaps = one_run(url, chromium)
             late = sum(1 for gap in gaps if gap > 1.5 * FRAME_MS)

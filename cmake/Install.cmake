@@ -16,26 +16,87 @@ endif()
 install(FILES ${CMAKE_SOURCE_DIR}/samples/QUARVEN.NFO DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quarven)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "quarven maintainers <maintainers@quarven.example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen viewer for NFO files (code page 437 text art)")
-# The summary above is the description's first line; this is the rest.
-set(CPACK_PACKAGE_DESCRIPTION
+set(QUARVEN_SUMMARY "full-screen viewer for NFO files (code page 437 text art)")
+set(QUARVEN_DESCRIPTION
     "quarven shows an NFO file, the code page 437 text that accompanies a
 software release, exactly as a DOS viewer showed it: its own 8x16 font,
 a red title bar, 23 lines a page, palette fades. It runs full screen in a
 terminal (quarven) or in a window as a VGA monitor shows it
 (quarven-window), and writes the whole file as one PNG picture
 (quarven --png). The same viewer as a DOS program is included.")
+set(QUARVEN_DOMAIN quarven.example.org)
+set(QUARVEN_HOMEPAGE https://${QUARVEN_DOMAIN}/)
+
+# The desktop around the programs: the NFO files' MIME type and their
+# thumbnailer, shell completion, and with the window its desktop entry and
+# the software catalogue's entry (AppStream).
+set(desktop ${CMAKE_SOURCE_DIR}/desktop)
+install(FILES ${desktop}/quarven-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME quarven.xml)
+install(FILES ${desktop}/quarven.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+install(FILES ${desktop}/completion/quarven.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven)
+if(TARGET quarven-window)
+  install(FILES ${desktop}/completion/quarven.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven-window)
+  install(FILES ${desktop}/quarven-window.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${desktop}/quarven.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # The catalogue's entry: the release's date from the changelog's first
+  # entry; its screenshot, published at the homepage, the screen the trace
+  # records on the sample.
+  string(REGEX REPLACE "^([^.]+)\\.([^.]+)\\.([^.]+)$" "\\3.\\2.\\1" QUARVEN_APP_ID
+         ${QUARVEN_DOMAIN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " date "${trailer}")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(year ${CMAKE_MATCH_3})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  math(EXPR month "${month} + 101")  # 1 to 12 with a leading zero, after the 1
+  math(EXPR day "${CMAKE_MATCH_1} + 100")
+  string(SUBSTRING ${month} 1 2 month)
+  string(SUBSTRING ${day} 1 2 day)
+  set(QUARVEN_RELEASE_DATE ${year}-${month}-${day})
+  # The catalogue's summary begins with a capital.
+  string(SUBSTRING ${QUARVEN_SUMMARY} 0 1 first)
+  string(SUBSTRING ${QUARVEN_SUMMARY} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  set(QUARVEN_APP_SUMMARY ${first}${rest})
+  set(QUARVEN_SCREENSHOT first-page.png)
+  set(QUARVEN_SCREENSHOT_URL ${QUARVEN_HOMEPAGE}screenshots/${QUARVEN_SCREENSHOT})
+  set(QUARVEN_METAINFO ${CMAKE_BINARY_DIR}/desktop/${QUARVEN_APP_ID}.metainfo.xml)
+  configure_file(${desktop}/quarven.metainfo.xml.in ${QUARVEN_METAINFO} @ONLY)
+  install(FILES ${QUARVEN_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  set(screenshot ${CMAKE_BINARY_DIR}/desktop/screenshots/${QUARVEN_SCREENSHOT})
+  add_custom_command(
+    OUTPUT ${screenshot}
+    COMMAND ${CMAKE_COMMAND} -DTRACE=$<TARGET_FILE:quarven-trace>
+            -DSAMPLES=${CMAKE_SOURCE_DIR}/samples -DOUT=${screenshot} -P ${desktop}/screenshot.cmake
+    DEPENDS quarven-trace ${CMAKE_SOURCE_DIR}/samples/QUARVEN.NFO ${desktop}/screenshot.cmake
+    COMMENT "The catalogue's screenshot: desktop/screenshots/${QUARVEN_SCREENSHOT}"
+    VERBATIM)
+  add_custom_target(screenshot ALL DEPENDS ${screenshot})
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quarven)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_CONTACT "quarven maintainers <maintainers@${QUARVEN_DOMAIN}>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${QUARVEN_SUMMARY})
+# The summary above is the description's first line; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION ${QUARVEN_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUARVEN_HOMEPAGE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends from the libraries the programs link (libsdl2, libpng, libc, ...).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_QUARVEN_OBJCOPY ${CMAKE_OBJCOPY})
 # Debian's own form in the package: manual pages and changelog compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake)
 set(CPACK_QUARVEN_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)

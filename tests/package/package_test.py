@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
 """What `cmake --install` puts where, and the Debian package made of it:
 its control fields, its contents, lintian's verdict, and the programs run
-from the extracted package on the installed sample."""
+from the extracted package on the installed sample. The desktop's files are
+judged by the desktop's own tools: desktop-file-validate and appstreamcli on
+the installed entries, update-mime-database and GIO's type detection on the
+installed MIME package, and the thumbnailer run as a file manager runs it.
+As root, the package is installed with dpkg
+and removed again, and the system must be as it was."""
 
+import hashlib
 import os
 import re
+import shlex
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -17,17 +26,45 @@ import test_main  # noqa: E402
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 WITH_WINDOW = os.path.exists(os.path.join(BIN, "quarven-window"))
 WITH_DOS = os.path.exists(os.path.join(BIN, "QUARVEN.COM"))
+TRACE = os.path.join(BIN, "quarven-trace")
+SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+DESKTOP_ENTRY = "share/applications/quarven-window.desktop"
+METAINFO = "share/metainfo/org.example.quarven.metainfo.xml"
+THUMBNAILER = "share/thumbnailers/quarven.thumbnailer"
+COMPLETIONS = "share/bash-completion/completions"
 
 
 def installed_files(manual_suffix):
     files = {"bin/quarven", "share/man/man1/quarven.1" + manual_suffix,
              "share/man/man1/quarven-window.1" + manual_suffix,
-             "share/doc/quarven/examples/QUARVEN.NFO", "share/doc/quarven/copyright"}
+             "share/doc/quarven/examples/QUARVEN.NFO", "share/doc/quarven/copyright",
+             "share/mime/packages/quarven.xml", THUMBNAILER, COMPLETIONS + "/quarven"}
     if WITH_WINDOW:
-        files.add("bin/quarven-window")
+        files |= {"bin/quarven-window", DESKTOP_ENTRY, METAINFO, COMPLETIONS + "/quarven-window",
+                  "share/icons/hicolor/scalable/apps/quarven.svg"}
     if WITH_DOS:
         files.add("share/quarven/QUARVEN.COM")
     return files
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        data = f.read(24)
+    assert data[:8] == PNG_SIGNATURE, data[:8]
+    return struct.unpack(">II", data[16:24])
+
+
+def thumbnailer_command(entry, source, out, size):
+    """The Exec line of a .thumbnailer file as a file manager runs it: split
+    into words, then %i (the file), %u (its URI), %o (the picture) and %s
+    (the size) put in."""
+    with open(entry) as f:
+        lines = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+    values = {"%i": source, "%u": "file://" + source, "%o": out, "%s": str(size), "%%": "%"}
+    words = shlex.split(lines["Exec"])
+    return lines, [re.sub(r"%[iuos%]", lambda m: values[m.group(0)], w) for w in words]
 
 
 def files_under(root):
@@ -45,12 +82,25 @@ def version():
 
 
 class InstallTest(unittest.TestCase):
-    def test_install_puts_each_file_in_its_place(self):
-        prefix = tempfile.mkdtemp(prefix="quarven-install-")
-        self.addCleanup(shutil.rmtree, prefix, True)
-        subprocess.run(["cmake", "--install", BIN, "--prefix", prefix], check=True,
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = tempfile.mkdtemp(prefix="quarven-install-")
+        subprocess.run(["cmake", "--install", BIN, "--prefix", cls.prefix], check=True,
                        capture_output=True)
-        self.assertEqual(files_under(prefix), installed_files(""))
+        cls.installed = files_under(cls.prefix)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.prefix, ignore_errors=True)
+
+    def scratch(self):
+        folder = tempfile.mkdtemp(prefix="quarven-desktop-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        return folder
+
+    def test_install_puts_each_file_in_its_place(self):
+        prefix = self.prefix
+        self.assertEqual(self.installed, installed_files(""))
         with open(os.path.join(prefix, "share/man/man1/quarven.1")) as f:
             page = f.read()
         self.assertIn('"quarven %s"' % version(), page.partition("\n")[0])
@@ -69,6 +119,129 @@ class InstallTest(unittest.TestCase):
                                     text=True, check=True).stdout
             for option in set(re.findall(r"(?<![\w-])--?[a-z][a-z-]*", helped)):
                 self.assertIn(option.replace("-", "\\-"), page, "%s %s" % (program, option))
+
+    def test_desktop_and_catalogue_entries_pass_their_validators(self):
+        if not WITH_WINDOW:
+            self.skipTest("quarven-window was not built (no SDL2): no desktop entry")
+        # validator, its arguments, the installed file
+        validators = [("desktop-file-validate", [], DESKTOP_ENTRY),
+                      ("appstreamcli", ["validate", "--no-net", "--pedantic"], METAINFO)]
+        for tool, args, name in validators:
+            with self.subTest(tool=tool):
+                if not shutil.which(tool):
+                    self.skipTest(tool + " is not installed")
+                done = subprocess.run([tool, *args, os.path.join(self.prefix, name)],
+                                      capture_output=True, text=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                # Not even a hint or a pedantic note.
+                findings = [line for line in done.stdout.splitlines()
+                            if re.match(r"^\S+: (hint|warning|error)|^[IWEP]: ", line)]
+                self.assertEqual(findings, [])
+
+    def test_the_catalogues_screenshot_is_the_traces_first_page(self):
+        if not WITH_WINDOW:
+            self.skipTest("quarven-window was not built (no SDL2): no catalogue entry")
+        with open(os.path.join(self.prefix, METAINFO)) as f:
+            url = re.search(r"<image[^>]*>([^<]+)</image>", f.read()).group(1)
+        built = os.path.join(BIN, "desktop", "screenshots", url.rsplit("/", 1)[1])
+        folder = self.scratch()
+        subprocess.run([TRACE, "--png", folder, "Esc"], cwd=os.path.join(SOURCE, "samples"),
+                       check=True, capture_output=True, timeout=60)
+        with open(built, "rb") as a, open(os.path.join(folder, "0001-key.png"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_nfo_and_diz_files_have_their_type_after_update_mime_database(self):
+        for tool in ("update-mime-database", "gio"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
+        # A copy of the tree: the database's files are made beside the package.
+        share = os.path.join(self.scratch(), "share")
+        shutil.copytree(os.path.join(self.prefix, "share", "mime"), os.path.join(share, "mime"))
+        subprocess.run(["update-mime-database", os.path.join(share, "mime")], check=True,
+                       capture_output=True, timeout=120)
+        with open(os.path.join(share, "mime", "subclasses")) as f:
+            self.assertIn("text/x-nfo text/plain", f.read().splitlines())
+        files = self.scratch()
+        # file name, the type GIO gives it from the installed tree alone
+        cases = [("release.nfo", "text/x-nfo"), ("RELEASE.NFO", "text/x-nfo"),
+                 ("file_id.diz", "text/x-nfo"), ("FILE_ID.DIZ", "text/x-nfo"),
+                 ("notes.txt", "text/plain")]
+        env = dict(os.environ, XDG_DATA_DIRS=share, XDG_DATA_HOME=os.path.join(files, "none"))
+        for name, expected in cases:
+            with self.subTest(name=name):
+                path = os.path.join(files, name)
+                with open(path, "wb") as f:
+                    f.write(b"RELEASE NOTES\r\n\xdb\xdb\xb1\xb0 PRESENTS\r\n")
+                done = subprocess.run(["gio", "info", "-a", "standard::content-type", path],
+                                      capture_output=True, text=True, env=env, timeout=60)
+                self.assertIn("standard::content-type: %s\n" % expected, done.stdout,
+                              done.stderr)
+
+    def test_thumbnailer_run_as_a_file_manager_runs_it(self):
+        folder = self.scratch()
+        source = os.path.join(folder, "a release", "file_id.diz")
+        os.mkdir(os.path.dirname(source))
+        shutil.copy(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), source)
+        out = os.path.join(folder, "thumbnail.png")
+        entry, command = thumbnailer_command(os.path.join(self.prefix, THUMBNAILER), source,
+                                             out, 256)
+        self.assertEqual(entry["MimeType"], "text/x-nfo;")
+        path = os.path.join(self.prefix, "bin")
+        self.assertEqual(shutil.which(entry["TryExec"], path=path),
+                         os.path.join(path, entry["TryExec"]))
+        done = subprocess.run(command, capture_output=True, stdin=subprocess.DEVNULL,
+                              env=dict(os.environ, PATH=path + os.pathsep + os.environ["PATH"]),
+                              start_new_session=True, timeout=60)
+        self.assertEqual((done.returncode, done.stderr, done.stdout), (0, b"", b""))
+        width, height = png_size(out)
+        self.assertLessEqual(max(width, height), 256)
+        self.assertEqual((width, height), (256, 192))
+
+
+# What an installation touches, beside the package's own files: contents
+# are compared where dpkg's triggers rewrite them, names elsewhere.
+SYSTEM_CONTENTS = ["/usr/share/mime", "/usr/share/applications", "/usr/share/thumbnailers",
+                   "/usr/share/metainfo", "/usr/share/icons/hicolor",
+                   "/usr/share/bash-completion/completions"]
+SYSTEM_NAMES = ["/usr/bin", "/usr/share/man/man1", "/usr/share/doc", "/usr/share/quarven",
+                "/var/lib/dpkg/info"]
+DPKG_LOCK_WAIT = 300  # seconds another dpkg or apt may hold the lock
+
+
+def system_state():
+    """The installed packages and their states, and the files (with a hash
+    of each, where contents count) under the folders above."""
+    packages = subprocess.run(
+        ["dpkg-query", "-W", "-f", "${Package}:${Architecture} ${Version} ${db:Status-Abbrev}\n"],
+        capture_output=True, text=True, check=True).stdout.splitlines()
+    state = {"package " + line: "" for line in packages}
+    for roots, hashed in ((SYSTEM_CONTENTS, True), (SYSTEM_NAMES, False)):
+        for root in roots:
+            for folder, _, names in os.walk(root):
+                for name in names:
+                    path = os.path.join(folder, name)
+                    digest = ""
+                    if hashed and os.path.isfile(path):
+                        with open(path, "rb") as f:
+                            digest = hashlib.sha256(f.read()).hexdigest()
+                    state[path] = digest
+    return state
+
+
+def dpkg(*args):
+    """dpkg with args, waiting while another dpkg or apt holds its lock."""
+    deadline = time.monotonic() + DPKG_LOCK_WAIT
+    while True:
+        done = subprocess.run(["dpkg", *args], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, timeout=600,
+                              env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+        if done.returncode == 0 or "lock" not in done.stderr or time.monotonic() > deadline:
+            return done
+        time.sleep(2)
+
+
+def dpkg_knows(package):
+    return subprocess.run(["dpkg-query", "-W", package], capture_output=True).returncode == 0
 
 
 @unittest.skipUnless(shutil.which("cpack") and shutil.which("dpkg-deb") and
@@ -120,12 +293,45 @@ class PackageTest(unittest.TestCase):
         with open(out, "rb") as f:
             self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
 
-    def test_lintian_finds_no_error_or_warning(self):
+    def test_dpkg_install_then_remove_leaves_the_system_as_before(self):
+        if os.geteuid() != 0:
+            self.skipTest("dpkg -i needs root")
+        if dpkg_knows("quarven"):
+            self.skipTest("a quarven package is installed here; it is left alone")
+        pending = [line for line in subprocess.run(
+            ["dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Package}\n"], capture_output=True,
+            text=True, check=True).stdout.splitlines() if line[1] in "tW"]
+        if pending:
+            self.skipTest("packages await their triggers (%s); dpkg would run them" % pending[:3])
+        before = system_state()
+        self.addCleanup(lambda: dpkg_knows("quarven") and dpkg("--purge", "quarven"))
+        done = dpkg("-i", self.deb)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+        # Installed: the triggers have made the type and the desktop entry known.
+        done = subprocess.run(["/usr/bin/quarven", "--version"], capture_output=True, text=True)
+        self.assertEqual(done.stdout, "quarven %s\n" % version())
+        with open("/usr/share/mime/globs2") as f:
+            globs = f.read().splitlines()
+        self.assertIn("50:text/x-nfo:*.diz", globs)
+        if WITH_WINDOW and shutil.which("update-desktop-database"):
+            with open("/usr/share/applications/mimeinfo.cache") as f:
+                self.assertRegex(f.read(), r"\ntext/x-nfo=([^\n]*;)?quarven-window\.desktop;")
+
+        done = dpkg("-r", "quarven")
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        after = system_state()
+        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k))
+        self.assertEqual(changed, [])
+
+    def test_lintian_finds_nothing_above_info_and_no_hardening_gap(self):
         if not shutil.which("lintian"):
             self.skipTest("lintian is not installed")
-        done = subprocess.run(["lintian", self.deb], capture_output=True, text=True, timeout=300)
-        findings = [line for line in done.stdout.splitlines() if line[:2] in ("E:", "W:")]
-        self.assertEqual(findings, [])
+        done = subprocess.run(["lintian", "--display-info", self.deb], capture_output=True,
+                              text=True, timeout=300)
+        lines = done.stdout.splitlines()
+        self.assertEqual([line for line in lines if line[:2] in ("E:", "W:")], [])
+        self.assertEqual([line for line in lines if "hardening" in line], [])
         self.assertEqual(done.returncode, 0, done.stderr)
 
 

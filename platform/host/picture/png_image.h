@@ -1,9 +1,12 @@
 // Pictures as PNG files: 8-bit RGB, no alpha.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Writes width x height pixels of 0x00RRGGBB, row by row, to path. On
 // failure returns false with what went wrong in error.
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height,
               std::string& error);
+// The same to an open file, left open; error without a path.
+bool WritePng(std::FILE* file, const uint32_t* pixels, int width, int height, std::string& error);

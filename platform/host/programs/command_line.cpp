@@ -1,14 +1,33 @@
 #include "platform/host/programs/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/printable_name.h"
+#include "platform/host/programs/thumbnail.h"
 
 #ifndef QUARVEN_VERSION
 #error "QUARVEN_VERSION is set by the build from the project's version"
 #endif
+
+namespace {
+
+bool ParseThumbnailSize(const char* text, int& size, std::string& problem) {
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (*text < '0' || *text > '9' || *end != 0 || value < MinThumbnailSize ||
+      value > MaxThumbnailSize) {
+    problem = "--thumbnail's SIZE is a number of pixels from " + std::to_string(MinThumbnailSize) +
+              " to " + std::to_string(MaxThumbnailSize) + ", not '" + PrintableName(text) + "'";
+    return false;
+  }
+  size = (int)value;
+  return true;
+}
+
+}  // namespace
 
 bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
                             ViewerCommandLine& line, std::string& problem) {
@@ -49,6 +68,23 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
         problem = "--png needs the name of the PNG file to write";
         return false;
       }
+    } else if (program.offersPicture && arg == "--thumbnail") {
+      if (argc - i <= 3) {
+        problem = "--thumbnail needs SIZE, FILE and OUT.png";
+        return false;
+      }
+      if (haveFile) {
+        problem = "--thumbnail names its own FILE, not also another";
+        return false;
+      }
+      if (!ParseThumbnailSize(argv[++i], line.thumbnailSize, problem)) return false;
+      line.file = argv[++i];
+      line.thumbnail = argv[++i];
+      haveFile = true;
+      if (line.file.empty() || line.thumbnail.empty()) {
+        problem = "--thumbnail needs SIZE, FILE and OUT.png, none of them empty";
+        return false;
+      }
     } else if (program.offersPixels && arg == "--pixels") {
       line.pixels = true;
     } else {
@@ -56,9 +92,16 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
       return false;
     }
   }
+  if (!line.picture.empty() && !line.thumbnail.empty()) {
+    problem = "--png and --thumbnail: one picture at a time";
+    return false;
+  }
   // --help and --version win over the rest, as they do everywhere.
   if (line.action == ViewerCommandLine::Action::View && !line.picture.empty()) {
     line.action = ViewerCommandLine::Action::Picture;
+  }
+  if (line.action == ViewerCommandLine::Action::View && !line.thumbnail.empty()) {
+    line.action = ViewerCommandLine::Action::Thumbnail;
   }
   return true;
 }
@@ -67,6 +110,9 @@ void PrintUsage(const ViewerProgram& program, std::FILE* out) {
   std::fprintf(out, "usage: %s [--help] [--version]%s%s [--] [FILE]\n", program.name,
                program.offersPicture ? " [--png OUT.png]" : "",
                program.offersPixels ? " [--pixels]" : "");
+  if (program.offersPicture) {
+    std::fprintf(out, "       %s --thumbnail SIZE FILE OUT.png\n", program.name);
+  }
 }
 
 void PrintHelp(const ViewerProgram& program, std::FILE* out) {
@@ -82,7 +128,11 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
   if (program.offersPicture) {
     std::fprintf(out,
                  "  --png OUT.png    write every line as one picture instead of showing it,\n"
-                 "                   a row of 720x16 dots a line; needs no terminal\n");
+                 "                   a row of 720x16 dots a line; needs no terminal\n"
+                 "  --thumbnail SIZE FILE OUT.png\n"
+                 "                   write the first page as a picture within SIZE x SIZE\n"
+                 "                   pixels (4:3, SIZE 1 to %d), for file managers\n",
+                 MaxThumbnailSize);
   }
   if (program.offersPixels) {
     std::fprintf(out,

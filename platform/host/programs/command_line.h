@@ -1,23 +1,26 @@
 // The command line of the viewers, quarven and quarven-window:
 //   PROGRAM [OPTIONS] [FILE]
-// with --help, --version, --png OUT and --pixels (where offered) and -- to
-// end the options.
+// with --help, --version, --png OUT, --thumbnail SIZE FILE OUT and
+// --pixels (where offered) and -- to end the options.
 #pragma once
 #include <cstdio>
 #include <string>
 
 struct ViewerProgram {
   const char* name;    // "quarven", as messages begin
-  bool offersPicture;  // takes --png OUT
+  bool offersPicture;  // takes --png OUT and --thumbnail SIZE FILE OUT
   bool offersPixels;   // takes --pixels: the picture as sixel images in the terminal
 };
 
 struct ViewerCommandLine {
-  enum class Action { View, Help, Version, Picture };
+  enum class Action { View, Help, Version, Picture, Thumbnail };
   Action action = Action::View;
   std::string file;     // empty: QUARVEN.NFO of the current folder
   std::string picture;  // the PNG file for --png
   bool pixels = false;
+  // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
+  std::string thumbnail;
+  int thumbnailSize = 0;
 };
 
 // Parses argv; false with what is wrong in problem.

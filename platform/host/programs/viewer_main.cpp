@@ -7,6 +7,7 @@
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/thumbnail.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
 #include "viewer/program_run.h"
@@ -58,6 +59,25 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line,
   return code;
 }
 
+// The first page for a file manager; the notes of a run would reach no one.
+int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) {
+  if (SameFile(line.thumbnail, line.file)) {
+    return Refuse(program, PrintableName(line.thumbnail) +
+                               " is the file to draw; name another file for the picture");
+  }
+  HostRun run;
+  run.fileArgument = line.file;
+  std::string error;
+  int code = WriteThumbnail(line.thumbnail, line.thumbnailSize, run, error);
+  if (code < 0) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
+                 PrintableName(line.thumbnail).c_str(), error.c_str());
+    return ExitStatus::CannotWrite;
+  }
+  WriteReport(run);
+  return code;
+}
+
 }  // namespace
 
 int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv) {
@@ -83,6 +103,7 @@ int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int a
   if (!line.file.empty() && !FileReadable(line.file, problem)) return Refuse(program, problem);
   const std::string file = line.file.empty() ? DefaultFile : line.file;
   if (line.action == ViewerCommandLine::Action::Picture) return WritePicture(program, line, file);
+  if (line.action == ViewerCommandLine::Action::Thumbnail) return WriteFirstPage(program, line);
 
   HostRun run;
   run.fileArgument = line.file;

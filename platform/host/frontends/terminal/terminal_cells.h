@@ -5,16 +5,9 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth { TrueColour, Palette256 };
+#include "platform/host/picture/glyph_unicode.h"
 
-// The Unicode picture of a character code. 00h, 20h and FFh are blank.
-uint32_t GlyphCodePoint(uint8_t code);
-bool GlyphBlank(uint8_t code);
-// The picture in UTF-8, one to three bytes.
-const std::string& GlyphUtf8(uint8_t code);
-// The character code whose picture is this code point (0 when none), so
-// that typed Unicode text reaches the PC as its code page 437 bytes.
-uint8_t CodeForCodePoint(uint32_t codePoint);
+enum class ColourDepth { TrueColour, Palette256 };
 
 // A DAC entry (three 6-bit values) as the terminal is told it: 0xRRGGBB in
 // true colour, an index 16-255 of the 256-colour palette otherwise.

@@ -1,5 +1,7 @@
-// The page around the program: starts its runs, feeds it the page's keys,
-// draws its pictures on the canvas and hands it the file to show.
+// The page around the program: starts its runs, feeds it the page's keys
+// (typed, tapped on its buttons, swiped or wheeled), draws its pictures on
+// the canvas, keeps the screen's text beside them and hands it the file to
+// show.
 'use strict';
 (function () {
   const Width = 720, Height = 400, Aspect = 4 / 3;
@@ -7,11 +9,25 @@
   const SampleName = 'QUARVEN.NFO';
   const Folder = '/files';
   const NameBytes = 255;  // the longest name the program takes
+  const BreakExitCode = 255;
+  // The wheel: a notch of a mouse wheel is about 100 pixels or 3 lines in
+  // the browsers; finer steps (touchpads) add up to whole notches.
+  const NotchPixels = 100, LinePixels = NotchPixels / 3, PageMode = 2;
+  const TapPixels = 10;  // a touch that moves less is a tap, not a swipe
+  const Ended = 'Press a key or tap to view again.';
+  const KeysHint = 'Keys: Up and Down scroll, PgUp and PgDn page, Home and End, Esc ends.';
+  const TouchHint = 'Swipe up or down to scroll, or use the keys below.';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
   const image = context.createImageData(Width, Height);
+  const view = document.getElementById('view');
+  const box = document.getElementById('screen-box');
+  const text = document.getElementById('text');
+  const keys = document.getElementById('keys');
   const status = document.getElementById('status');
+  const named = document.getElementById('name');
+  const hint = document.getElementById('hint');
   const chooser = document.getElementById('file');
 
   // What the page is doing, for people (the status line) and tests.
@@ -24,6 +40,7 @@
     output: '',       // its standard output
     notes: '',        // fewer lines read than its file holds, and why
     pictures: 0,      // pictures drawn on the canvas
+    texts: 0,         // screens of text given to the text layer
     firstKeyWait: null,  // performance.now() when the first run first waited for a key
     started: null,    // performance.now() when the last run started
     ready: null,      // performance.now() when the program was ready
@@ -35,31 +52,47 @@
   let replacing = false;  // a new file waits for the current run to end
   const events = [];
   let wake = null;
+  let rows = 25;  // rows of text on the screen
 
-  function say(text) { status.textContent = text; }
+  function say(words) { status.textContent = words; }
 
-  // The largest whole scale of the 4:3 picture that fits, in device pixels.
+  // The largest whole scale of the 4:3 picture in device pixels that fits
+  // where at least one CSS pixel a dot does; below that, the largest 4:3
+  // area, smoothly scaled.
   function place() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.floor(window.innerWidth * ratio);
-    const height = Math.floor(window.innerHeight * ratio);
+    const areaWidth = view.clientWidth, areaHeight = view.clientHeight;
     const stretched = Width / Aspect;
-    let scale = Math.min(Math.floor(width / Width), Math.floor(height / stretched));
+    const fit = Math.min(areaWidth / Width, areaHeight / stretched);
     let w, h;
-    if (scale >= 1) {
-      w = Width * scale;
-      h = stretched * scale;
-    } else if (width / height <= Aspect) {
-      w = width;
-      h = Math.floor(width / Aspect);
+    if (fit >= 1) {
+      const scale = Math.floor(fit * ratio);
+      w = Width * scale / ratio;
+      h = stretched * scale / ratio;
     } else {
-      h = height;
-      w = Math.floor(height * Aspect);
+      w = Math.floor(Width * fit * ratio) / ratio;
+      h = Math.floor(stretched * fit * ratio) / ratio;
     }
-    canvas.style.width = w / ratio + 'px';
-    canvas.style.height = h / ratio + 'px';
-    canvas.style.left = Math.floor((width - w) / 2) / ratio + 'px';
-    canvas.style.top = Math.floor((height - h) / 2) / ratio + 'px';
+    canvas.classList.toggle('smooth', fit < 1);
+    box.style.width = w + 'px';
+    box.style.height = h + 'px';
+    box.style.left = Math.floor((areaWidth - w) / 2 * ratio) / ratio + 'px';
+    box.style.top = Math.floor((areaHeight - h) / 2 * ratio) / ratio + 'px';
+    fitText();
+  }
+
+  // The text's rows as high as the picture's, its 80 columns as wide.
+  function fitText() {
+    const row = box.clientHeight / rows;
+    text.style.fontSize = row + 'px';
+    text.style.lineHeight = row + 'px';
+    text.style.transform = 'none';
+    const measure = document.createElement('span');
+    measure.textContent = 'M'.repeat(80);
+    text.appendChild(measure);
+    const wide = measure.getBoundingClientRect().width;
+    measure.remove();
+    if (wide > 0) text.style.transform = 'scaleX(' + box.clientWidth / wide + ')';
   }
 
   // The program's side, called from its code.
@@ -68,6 +101,17 @@
       image.data.set(heap.subarray(address, address + Width * Height * 4));
       context.putImageData(image, 0, 0);
       state.pictures++;
+    },
+    // The screen's rows, each a line; the layer drops their trailing blanks.
+    text(screen) {
+      const lines = screen.replace(/ +$/gm, '').split('\n');
+      lines.pop();
+      if (lines.length !== rows) {
+        rows = lines.length;
+        fitText();
+      }
+      text.textContent = lines.join('\n');
+      state.texts++;
     },
     keyWait(given) {
       state.waiting = true;
@@ -106,37 +150,135 @@
 
   // Whether the program takes the key, asked while it sleeps: straight,
   // as ccall would take the call for a part of the sleeping run.
-  function keyTaken(event, flags) {
+  function keyTaken(key, code, flags) {
     const at = program._WebKeyEvent(), size = program._WebKeyNameSize();
-    program.stringToUTF8(event.key, at, size);
-    program.stringToUTF8(event.code, at + size, size);
+    program.stringToUTF8(key, at, size);
+    program.stringToUTF8(code, at + size, size);
     return program._WebKeyTaken(flags) !== 0;
+  }
+
+  // The one way in for every key, whatever gave it: a run that has ended
+  // starts again; a key the program takes goes to it (true), others stay
+  // the browser's (false).
+  function press(key, code, flags) {
+    if (!program) return false;
+    if (!state.running) {
+      start();
+      return true;
+    }
+    if (!keyTaken(key, code, flags)) return false;
+    events.push({key: key, code: code, flags: flags});
+    fadeHint();
+    poke();
+    return true;
+  }
+
+  // The hint of the keys goes once a key has been given.
+  function fadeHint() {
+    if (hint.classList.contains('gone')) return;
+    hint.classList.add('gone');
+    hint.addEventListener('transitionend', function () { hint.hidden = true; }, {once: true});
   }
 
   function flagsOf(event) { return (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0); }
 
+  // Controls keep the keys that work them: Tab moves the focus, Enter and
+  // Space press the focused button or open the chooser.
+  function forControl(event) {
+    if (event.key === 'Tab') return true;
+    const control = event.target.closest && event.target.closest('button, input, label');
+    return control !== null && (event.key === 'Enter' || event.key === ' ');
+  }
+
   document.addEventListener('keydown', function (event) {
-    if (!program || event.metaKey) return;
-    if (!state.running) {
-      // A key held since the run ended (its Esc repeating) does not start it again.
-      if (event.repeat || event.key === 'Shift' || event.key === 'Control' ||
-          event.key === 'Alt') {
-        return;
-      }
-      event.preventDefault();
-      start();
+    if (!program || event.metaKey || forControl(event)) return;
+    seeKeyboard();
+    // A key held since the run ended (its Esc repeating), or a modifier
+    // alone, does not start it again.
+    if (!state.running && (event.repeat || event.key === 'Shift' ||
+                           event.key === 'Control' || event.key === 'Alt')) {
       return;
     }
-    const flags = flagsOf(event);
-    if (!keyTaken(event, flags)) return;
-    event.preventDefault();
-    events.push({key: event.key, code: event.code, flags: flags});
-    poke();
+    if (press(event.key, event.code, flagsOf(event))) event.preventDefault();
   });
 
-  canvas.addEventListener('click', function () {
-    if (program && !state.running) start();
+  // The on-screen keys, for screens without a keyboard.
+  keys.addEventListener('click', function (event) {
+    const button = event.target.closest('button');
+    if (button) press(button.dataset.key, button.dataset.key, 0);
   });
+
+  // Shown where the pointer is coarse (a touch screen), or once a touch
+  // is seen, until a keyboard is.
+  let keyboardSeen = false;
+  function showKeys(shown) {
+    if (keys.hidden === !shown) return;
+    keys.hidden = !shown;
+    hint.textContent = shown ? TouchHint : KeysHint;
+    place();
+  }
+  function seeKeyboard() {
+    keyboardSeen = true;
+    showKeys(false);
+  }
+  hint.textContent = KeysHint;
+  if (!window.matchMedia('(any-pointer: fine)').matches) showKeys(true);
+
+  // A vertical swipe scrolls a line for each row's height it moves: up is
+  // Down, down is Up. A tap on a run that has ended starts it again.
+  let swipe = null;
+  view.addEventListener('pointerdown', function (event) {
+    if (event.pointerType === 'mouse') return;
+    if (!keyboardSeen) showKeys(true);
+    swipe = {id: event.pointerId, from: event.clientY, anchor: event.clientY, moved: 0};
+  });
+  view.addEventListener('pointermove', function (event) {
+    if (!swipe || event.pointerId !== swipe.id) return;
+    const row = box.clientHeight / rows;
+    let offset = event.clientY - swipe.anchor;
+    swipe.moved = Math.max(swipe.moved, Math.abs(event.clientY - swipe.from));
+    if (!state.running) return;
+    for (; offset <= -row; offset += row, swipe.anchor -= row) press('ArrowDown', 'ArrowDown', 0);
+    for (; offset >= row; offset -= row, swipe.anchor += row) press('ArrowUp', 'ArrowUp', 0);
+  });
+  function swipeEnded(event) {
+    if (!swipe || event.pointerId !== swipe.id) return;
+    const tapped = event.type === 'pointerup' && swipe.moved < TapPixels;
+    swipe = null;
+    if (tapped && program && !state.running) start();
+  }
+  view.addEventListener('pointerup', swipeEnded);
+  view.addEventListener('pointercancel', swipeEnded);
+
+  // A click (not the end of a selection) on a run that has ended starts it again.
+  view.addEventListener('click', function (event) {
+    if (event.pointerType && event.pointerType !== 'mouse') return;
+    if (program && !state.running && document.getSelection().isCollapsed) start();
+  });
+
+  // The wheel: a notch is one line, Down or Up; a page of the wheel is PgDn or PgUp.
+  let wheeled = 0;
+  document.addEventListener('wheel', function (event) {
+    if (event.ctrlKey) return;  // the browser's zoom
+    event.preventDefault();
+    if (!state.running) return;
+    if (event.deltaMode === PageMode) {
+      const key = event.deltaY > 0 ? 'PageDown' : 'PageUp';
+      for (let n = Math.round(Math.abs(event.deltaY)) || 1; n > 0; --n) press(key, key, 0);
+      return;
+    }
+    const pixels = event.deltaY * (event.deltaMode === 0 ? 1 : LinePixels);
+    if (pixels === 0) return;
+    if (Math.sign(pixels) !== Math.sign(wheeled)) wheeled = 0;
+    // A step of half a notch or more is a notch of its own; smaller ones add up.
+    if (Math.abs(pixels) >= NotchPixels / 2) {
+      wheeled = Math.sign(pixels) * Math.max(NotchPixels, Math.round(Math.abs(pixels) / NotchPixels) * NotchPixels);
+    } else {
+      wheeled += pixels;
+    }
+    for (; wheeled >= NotchPixels; wheeled -= NotchPixels) press('ArrowDown', 'ArrowDown', 0);
+    for (; wheeled <= -NotchPixels; wheeled += NotchPixels) press('ArrowUp', 'ArrowUp', 0);
+  }, {passive: false});
 
   function open(name, bytes) {
     file = {name: name, bytes: bytes};
@@ -183,6 +325,13 @@
     return characters.join('');
   }
 
+  // How a run ended, in words.
+  function endWords(code) {
+    if (code === 0) return 'The viewer has ended.';
+    if (code === BreakExitCode) return 'The viewer was stopped (Ctrl+Break).';
+    return 'The viewer stopped on an error (exit code ' + code + ').';
+  }
+
   // A run on the current file, by its name in the program's file folder
   // (nothing there when it could not be had: the program shows an empty page).
   function start() {
@@ -201,7 +350,8 @@
     state.given = 0;
     state.exitCode = null;
     document.body.classList.remove('ended');
-    if (!file.note) say(file.name);
+    named.textContent = file.name;
+    say(file.note || '');
     program.ccall('WebRun', 'number', ['string'], [name], {async: true}).then(function (code) {
       state.running = false;
       state.waiting = false;
@@ -211,8 +361,7 @@
       }
       document.body.classList.add('ended');
       const output = state.output.replace(/[\r\n]+/g, ' ').trim();
-      say((output ? output + ' ' : '') + state.notes + 'Ended with exit code ' + code +
-          '. Press a key or click to view ' + file.name + ' again.');
+      say([output, state.notes.trim(), endWords(code), Ended].filter(Boolean).join(' '));
       state.exitCode = code;
     }, failed);
   }
@@ -229,7 +378,7 @@
     let name = SampleName;
     if (asked !== null) {
       if (!/^[^/\\:?#%]+$/.test(asked) || asked === '.' || asked === '..') {
-        return Promise.resolve(unread(asked, '?file= takes the name of a file beside this page'));
+        return Promise.resolve(unread(asked, '?file= takes the name of a file beside this page.'));
       }
       name = asked;
     }
@@ -239,15 +388,21 @@
     }).then(function (buffer) {
       return {name: name, bytes: new Uint8Array(buffer)};
     }, function (error) {
-      return unread(name, 'Cannot load ' + name + ': ' + error.message);
+      return unread(name, 'Cannot load ' + name + ': ' + error.message + '.');
     });
   }
 
   // A file that could not be had: the run shows it as missing, the status why.
   function unread(name, note) {
-    say(note);
     const safe = name.replace(/[/\\]/g, '_');
     return {name: /^\.*$/.test(safe) ? '_' + safe : safe, bytes: null, note: note};
+  }
+
+  // Offline once loaded: the service worker keeps the page, the program and the sample.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      state.errors.push('service worker: ' + error);
+    });
   }
 
   window.addEventListener('resize', place);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "platform/host/frontends/web/web_keys.h"
+#include "platform/host/frontends/web/web_text.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr double NoTimeout = -1;  // PageWaitEvent: until an event
 // The page's side (page.js): the canvas, the queue of its events, the
 // wait for the next one.
 EM_JS(void, PageDraw, (const uint32_t* rgba), { Module.page.draw(HEAPU8, rgba); });
+// The screen's text for the page's text layer.
+EM_JS(void, PageText, (const char* text), { Module.page.text(UTF8ToString(text)); });
 // The program waits for a key, keys given keys into the run.
 EM_JS(void, PageKeyWait, (int given), { Module.page.keyWait(given); });
 // The next queued event: its key and code (KeyboardEvent.key and .code) and
@@ -84,11 +87,24 @@ bool WebDisplay::Blinks(Machine& machine) {
   return blinks_;
 }
 
+// The text once for each change of the screen, as a key is asked for.
+void WebDisplay::GiveText(Machine& machine) {
+  if (machine.changes() == textChanges_) return;
+  textChanges_ = machine.changes();
+  PageText(ScreenText(machine).c_str());
+}
+
+void WebDisplay::End(Machine& machine, const RunEnding&) {
+  Draw(machine, SteadyPhase);
+  GiveText(machine);
+}
+
 void WebDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
   TakeEvents(keys);
   if (keys.ending()) return;
   Clock& clock = machine.clock();
   Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
+  GiveText(machine);
   PageKeyWait(keys.given());
   // Sleep until an event, or the next change of the cursor's blink phase
   // where the screen shows one.

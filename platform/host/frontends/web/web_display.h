@@ -26,7 +26,7 @@ class WebDisplay : public Display {
   void WaitForKeys(Machine& machine, KeyPath& keys) override;
   void PollKeys(Machine&, KeyPath& keys) override { TakeEvents(keys); }
   // The screen as the run leaves it, blinking cells and cursor shown.
-  void End(Machine& machine, const RunEnding&) override { Draw(machine, SteadyPhase); }
+  void End(Machine& machine, const RunEnding&) override;
 
  private:
   void Draw(Machine& machine, BlinkPhase phase);
@@ -34,6 +34,8 @@ class WebDisplay : public Display {
   // ends the run.
   void TakeEvents(KeyPath& keys);
   bool Blinks(Machine& machine);
+  // Hands the page the screen's text where it changed since the last time.
+  void GiveText(Machine& machine);
 
   Raster raster_;
   Raster probe_;  // for Blinks
@@ -42,6 +44,7 @@ class WebDisplay : public Display {
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
+  uint64_t textChanges_ = UINT64_MAX;  // the screen's changes when its text was given
 };
 
 // The exit code with which a run ends when the page starts another.
