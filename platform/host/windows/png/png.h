@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #define PNG_LIBPNG_VER_STRING "1.6.39"
 
@@ -70,6 +71,8 @@ struct png_image {
 };
 typedef png_image* png_imagep;
 
+int png_image_write_to_stdio(png_imagep image, std::FILE* file, int convertTo8Bit,
+                             const void* buffer, int rowStride, const void* colourMap);
 int png_image_write_to_file(png_imagep image, const char* path, int convertTo8Bit,
                             const void* buffer, int rowStride, const void* colourMap);
 void png_image_free(png_imagep image);

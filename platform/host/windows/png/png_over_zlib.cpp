@@ -6,8 +6,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 struct png_info_def {};
@@ -217,27 +219,39 @@ void png_write_end(png_structp png, png_infop) {
   if (png->flush) png->flush(png);
 }
 
-int png_image_write_to_file(png_imagep image, const char* path, int, const void* buffer,
-                            int rowStride, const void*) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    std::snprintf(image->message, sizeof image->message, "%s", std::strerror(errno));
+int png_image_write_to_stdio(png_imagep image, std::FILE* file, int, const void* buffer,
+                             int rowStride, const void*) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, image, KeepMessage, nullptr);
+  if (!png) {
+    std::snprintf(image->message, sizeof image->message, "out of memory");
     return 0;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, image, KeepMessage, nullptr);
-  bool written = false;
-  if (png && setjmp(png->jump) == 0) {
+  volatile bool written = false;
+  if (setjmp(png->jump) == 0) {
     png_set_write_fn(png, file, WriteToFile, nullptr);
     png_set_IHDR(png, nullptr, image->width, image->height, 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, nullptr);
     const png_byte* rows = static_cast<const png_byte*>(buffer);
-    for (png_uint_32 y = 0; y < image->height; ++y)
+    for (png_uint_32 y = 0; y < image->height; ++y) {
       png_write_row(png, rows + (size_t)y * rowStride);
+    }
     png_write_end(png, nullptr);
     written = true;
   }
   png_destroy_write_struct(&png, nullptr);
+  return written ? 1 : 0;
+}
+
+int png_image_write_to_file(png_imagep image, const char* path, int convertTo8Bit,
+                            const void* buffer, int rowStride, const void* colourMap) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::snprintf(image->message, sizeof image->message, "%s", std::strerror(errno));
+    return 0;
+  }
+  bool written =
+      png_image_write_to_stdio(image, file, convertTo8Bit, buffer, rowStride, colourMap) != 0;
   if (std::fclose(file) != 0 && written) {
     std::snprintf(image->message, sizeof image->message, "%s", std::strerror(errno));
     written = false;
