@@ -4,6 +4,4 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint16_t DosAccessDenied = 5;
-
 uint16_t DosErrorFromWindows(unsigned long error);

@@ -84,41 +84,15 @@ OpenedFile OpenRegularFile(const char* path) {
   return file;
 }
 
-std::string UnreadableReason(Unreadable why, int error) {
-  switch (why) {
-    case Unreadable::None:
-      return "a regular file";
-    case Unreadable::Missing:
-      return error == ERROR_PATH_NOT_FOUND ? "a folder on its path does not exist" : "no such file";
-    case Unreadable::NoPermission:
-      return "permission denied";
-    case Unreadable::Folder:
-      return "a folder, not a file";
-    case Unreadable::Fifo:
-      return "a pipe, not a regular file";
-    case Unreadable::Device:
-      return "a device, not a regular file";
-    case Unreadable::Socket:
-    case Unreadable::Other:
-      break;
-  }
-  return error != 0 ? WindowsErrorText((DWORD)error) : "not a regular file";
+std::string MissingReason(int error) {
+  return error == ERROR_PATH_NOT_FOUND ? "a folder on its path does not exist" : "no such file";
 }
 
-bool CheckRegularFile(const char* path, std::string& reason) {
-  OpenedFile file = OpenRegularFile(path);
-  if (file.why != Unreadable::None) {
-    reason = UnreadableReason(file.why, file.error);
-    return false;
-  }
-  _close(file.fd);
-  return true;
-}
+std::string SystemErrorText(int error) { return WindowsErrorText((DWORD)error); }
 
-uint16_t DosErrorFromUnreadable(Unreadable why, int error) {
-  if (error != 0) return DosErrorFromWindows((DWORD)error);
-  return why == Unreadable::None ? 0 : DosAccessDenied;
-}
+uint16_t DosErrorFromSystem(int error) { return DosErrorFromWindows((DWORD)error); }
+
+void CloseOpenedFile(int fd) { _close(fd); }
 
 bool SameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION info[2];
