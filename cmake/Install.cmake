@@ -36,6 +36,8 @@ install(FILES ${desktop}/quarven-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/m
 install(FILES ${desktop}/quarven.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${desktop}/completion/quarven.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven)
+install(FILES ${desktop}/completion/_quarven
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 if(TARGET quarven-window)
   install(FILES ${desktop}/completion/quarven.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven-window)

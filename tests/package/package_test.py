@@ -40,7 +40,8 @@ def installed_files(manual_suffix):
     files = {"bin/quarven", "share/man/man1/quarven.1" + manual_suffix,
              "share/man/man1/quarven-window.1" + manual_suffix,
              "share/doc/quarven/examples/QUARVEN.NFO", "share/doc/quarven/copyright",
-             "share/mime/packages/quarven.xml", THUMBNAILER, COMPLETIONS + "/quarven"}
+             "share/mime/packages/quarven.xml", THUMBNAILER, COMPLETIONS + "/quarven",
+             "share/zsh/vendor-completions/_quarven"}
     if WITH_WINDOW:
         files |= {"bin/quarven-window", DESKTOP_ENTRY, METAINFO, COMPLETIONS + "/quarven-window",
                   "share/icons/hicolor/scalable/apps/quarven.svg"}
@@ -202,7 +203,7 @@ class InstallTest(unittest.TestCase):
 # are compared where dpkg's triggers rewrite them, names elsewhere.
 SYSTEM_CONTENTS = ["/usr/share/mime", "/usr/share/applications", "/usr/share/thumbnailers",
                    "/usr/share/metainfo", "/usr/share/icons/hicolor",
-                   "/usr/share/bash-completion/completions"]
+                   "/usr/share/bash-completion/completions", "/usr/share/zsh/vendor-completions"]
 SYSTEM_NAMES = ["/usr/bin", "/usr/share/man/man1", "/usr/share/doc", "/usr/share/quarven",
                 "/var/lib/dpkg/info"]
 DPKG_LOCK_WAIT = 300  # seconds another dpkg or apt may hold the lock
@@ -238,6 +239,13 @@ def dpkg(*args):
         if done.returncode == 0 or "lock" not in done.stderr or time.monotonic() > deadline:
             return done
         time.sleep(2)
+
+
+def fortified_build():
+    """Whether the build fortified its libc calls (not where unoptimised or
+    sanitized), as the build's cache says."""
+    with open(os.path.join(BIN, "CMakeCache.txt")) as f:
+        return "QUARVEN_FORTIFIED:INTERNAL=ON" in f.read().splitlines()
 
 
 def dpkg_knows(package):
@@ -331,7 +339,11 @@ class PackageTest(unittest.TestCase):
                               text=True, timeout=300)
         lines = done.stdout.splitlines()
         self.assertEqual([line for line in lines if line[:2] in ("E:", "W:")], [])
-        self.assertEqual([line for line in lines if "hardening" in line], [])
+        # An unoptimised build cannot fortify; every other gap counts.
+        allowed = [] if fortified_build() else ["hardening-no-fortify-functions"]
+        gaps = [line for line in lines
+                if "hardening" in line and not any(tag in line for tag in allowed)]
+        self.assertEqual(gaps, [])
         self.assertEqual(done.returncode, 0, done.stderr)
 
 
