@@ -11,6 +11,7 @@ constexpr LPARAM RepeatFlag = 1 << 30;  // the key was down already
 constexpr LPARAM AltFlag = 1 << 29;     // WM_SYSKEYDOWN's context code: Alt is down
 constexpr SHORT KeyDownBit = (SHORT)0x8000;
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr int StandardDpi = 96;
 
 bool Down(int virtualKey) { return (GetKeyState(virtualKey) & KeyDownBit) != 0; }
 
@@ -34,8 +35,15 @@ bool GdiWindowDisplay::Open(std::string& problem) {
     return false;
   }
   registered_ = true;
-  // The client area at the SDL window's starting size.
-  RECT frame = {0, 0, WindowStartWidth, WindowStartHeight};
+  // The window draws its own dots, which Windows would otherwise stretch
+  // and blur on a screen of more than 96 dots an inch. It starts at the SDL
+  // window's size, times the whole number of 96-dpi dots such a screen has.
+  SetProcessDPIAware();
+  HDC screen = GetDC(nullptr);
+  int scale = screen ? GetDeviceCaps(screen, LOGPIXELSX) / StandardDpi : 1;
+  if (screen) ReleaseDC(nullptr, screen);
+  if (scale < 1) scale = 1;
+  RECT frame = {0, 0, WindowStartWidth * scale, WindowStartHeight * scale};
   AdjustWindowRectEx(&frame, WindowStyle, FALSE, 0);
   window_ = CreateWindowExW(0, ClassName, title_.c_str(), WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
