@@ -2,8 +2,9 @@
 """Time from a signal to the end of the run: SIGTERM, SIGHUP and SIGINT at
 each stage of a run on an 80x25 pseudo-terminal (the fades, the pause after
 them, loading a 2 GB file, paging, a write blocked on a terminal that takes
-nothing more, a transition of the effects demo), from kill() until wait()
-returns, with the exit status.
+nothing more, a transition of the effects demo, and as root a read of a
+regular file that blocks), from kill() until wait() returns, with the exit
+status.
 
 Run by hand after a build:
 
@@ -31,7 +32,13 @@ def main():
     try:
         print("%-46s %-8s %8s %8s  %s" % ("stage", "signal", "median", "max", "status"))
         worst = 0.0
-        for stage, program, fill, reach, _ in signal_stages.STAGES:
+        stages = list(signal_stages.STAGES)
+        if signal_stages.blocking_file_readable():
+            stages.append(signal_stages.BLOCKED_READ)
+        else:
+            print("(a blocked read of a regular file: skipped, %s opens for root only)"
+                  % signal_stages.KERNEL_LOG)
+        for stage, program, fill, reach, _ in stages:
             for s in signal_stages.SIGNALS:
                 # The runs of one case side by side: each waits mostly on its clock.
                 with concurrent.futures.ThreadPoolExecutor(runs) as pool:

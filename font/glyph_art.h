@@ -5,7 +5,9 @@
 #pragma once
 #include <stdint.h>
 
-constexpr int GlyphRows = 16;
+#include "platform/pc_numbers.h"
+
+constexpr int GlyphRows = CellHeight;
 constexpr int GlyphCount = 256;
 
 struct GlyphArt {

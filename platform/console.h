@@ -4,17 +4,11 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/key_codes.h"
 #include "platform/short_string.h"
 
 extern uint8_t TextAttribute;            // attribute of every write and clear
 extern volatile uint8_t BreakRequested;  // set by the Ctrl+Break hook
-
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanPageUp = 0x49;
-constexpr uint8_t ScanPageDown = 0x51;
-constexpr uint8_t ScanHome = 0x47;
-constexpr uint8_t ScanEnd = 0x4F;
 
 constexpr uint8_t BreakExitCode = 255;
 

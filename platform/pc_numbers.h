@@ -4,6 +4,16 @@
 #pragma once
 #include <stdint.h>
 
+// The screen of mode 3: 25 rows of 80 character cells, each row 16 scan
+// lines of the 400 the display shows; a trace records the screen and the
+// row of text memory below it.
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+constexpr int ScreenCells = ScreenColumns * ScreenRows;
+constexpr int ScreenScanLines = 400;
+constexpr int CellHeight = ScreenScanLines / ScreenRows;  // also the fonts' glyph height
+constexpr int TraceCells = ScreenCells + ScreenColumns;
+
 // Segments and BIOS data: the offsets in segment 0040h of the fields the
 // video and keyboard BIOS keep.
 constexpr uint16_t TextMemorySegment = 0xB800;

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/key_codes.h"
 #include "platform/short_string.h"
 
 constexpr int16_t PageHeight = 23;
@@ -16,7 +17,7 @@ constexpr uint8_t CommandPageDown = 3;
 constexpr uint8_t CommandPageUp = 4;
 constexpr uint8_t CommandHome = 5;
 constexpr uint8_t CommandEnd = 6;
-constexpr uint8_t CommandEscape = 27;
+constexpr uint8_t CommandEscape = EscapeCode;
 
 extern int16_t TopLine;  // the file line shown on row 2
 

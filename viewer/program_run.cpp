@@ -9,7 +9,6 @@
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
 
-static constexpr uint8_t GlyphHeight = 16;
 static constexpr uint8_t NormalAttribute = 0x07;
 
 String FileToView() {
@@ -24,7 +23,7 @@ void RunProgram() {
   StartConsole();
   HideScreen(HideEffect::Fade);
   SelectDisplayPage(0);
-  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphHeight);
+  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphRows);
   HideCursor();
   ClearScreen();
   ShowScreen(ShowEffect::Fade);

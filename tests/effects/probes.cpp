@@ -30,7 +30,7 @@ std::string Probe::RegisterAccesses() const {
 
 std::vector<uint16_t> TextCells2080() {
   std::vector<uint16_t> cells;
-  for (int i = 0; i < 2080; ++i) cells.push_back(CurrentMachine().cell(i));
+  for (int i = 0; i < TraceCells; ++i) cells.push_back(CurrentMachine().cell(i));
   return cells;
 }
 

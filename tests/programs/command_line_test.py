@@ -20,13 +20,16 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 QUARVEN = os.path.join(BIN, "quarven")
 WINDOW = os.path.join(BIN, "quarven-window")
 
-USAGE = ("usage: quarven [--help] [--version] [--png OUT.png] [--pixels] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--lf] [--png OUT.png] [--pixels] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
-WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--] [FILE]"
+WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--lf] [--] [FILE]"
 NO_TERMINAL = ("quarven: there is no terminal to show the viewer on (/dev/tty: No such device "
                "or address); run quarven in a terminal")
 LF_NOTE = ("quarven: unix.nfo: the lines end in LF without CR, so it was read as one line, as DOS "
-           "reads it; unix2dos converts it")
+           "reads it; quarven --lf reads each LF as a line end")
+
+
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 def refused(program, usage, problem):
@@ -46,7 +49,7 @@ CASES = [
     (["--png="], 2, refused("quarven", USAGE, "--png needs the name of the PNG file to write"), ""),
     (["missing.nfo"], 2, "quarven: cannot read missing.nfo: no such file\n", ""),
     (["folder"], 2, "quarven: cannot read folder: a folder, not a file\n", ""),
-    (["fifo"], 2, "quarven: cannot read fifo: a FIFO (named pipe), not a regular file\n", ""),
+    (["-"], 2, "quarven: cannot read standard input: a device, not a regular file\n", ""),
     (["a.nfo/x"], 2, "quarven: cannot read a.nfo/x: a part of its path is not a folder\n", ""),
     (["n" * 256], 2, "quarven: cannot read %s: the name is longer than 255 bytes\n" % ("n" * 256),
      ""),
@@ -57,8 +60,8 @@ CASES = [
     (["--", "-x.nfo"], 1, NO_TERMINAL + "\n", ""),
     ([], 1, NO_TERMINAL + "\n", ""),
     (["--png", "out.png", "missing.nfo"], 2, "quarven: cannot read missing.nfo: no such file\n", ""),
-    (["--png", "a.nfo", "a.nfo"], 2,
-     "quarven: a.nfo is the file to draw; name another file for the picture\n", ""),
+    (["--png", "pic.png", "pic.png"], 2,
+     "quarven: pic.png is the file to draw; name another file for the picture\n", ""),
     (["--png", "nowhere/out.png", "a.nfo"], 73,
      "quarven: cannot write nowhere/out.png: No such file or directory\n", ""),
     (["--png", "out.png", "a.nfo"], 0, "", ""),
@@ -93,6 +96,7 @@ class CommandLineTest(unittest.TestCase):
             "empty.nfo": b"",
             "unix.nfo": b"ONE\nTWO\nTHREE\n",
             "big.nfo": b"L\r\n" * 10001,
+            "pic.png": PNG_SIGNATURE + b"rest",
         }
         for name, data in files.items():
             with open(os.path.join(self.folder, name), "wb") as f:
@@ -123,7 +127,7 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(os.path.exists(out), wrote, "out.png written")
                 if wrote:
                     with open(out, "rb") as f:
-                        self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+                        self.assertEqual(f.read(8), PNG_SIGNATURE)
 
     def test_quarven(self):
         self.check(QUARVEN, CASES)
@@ -139,8 +143,8 @@ class CommandLineTest(unittest.TestCase):
             self.assertIn(text, done.stdout.decode())
 
     def test_picture_cut_short_leaves_no_file_of_its_own(self):
-        # Writes fail past 4 KB (as on a full disk): a file the program made
-        # goes; one that was there before is not removed.
+        # Writes fail past 4 KB (as on a full disk): the picture that was
+        # there before stays as it was, and nothing else is left.
         def limit():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
@@ -148,17 +152,22 @@ class CommandLineTest(unittest.TestCase):
         for existing in (False, True):
             with self.subTest(existing=existing):
                 out = os.path.join(self.folder, "out.png")
+                old = PNG_SIGNATURE + b"old picture"
                 if existing:
                     with open(out, "wb") as f:
-                        f.write(b"old")
+                        f.write(old)
                 elif os.path.exists(out):
                     os.remove(out)
+                before = sorted(os.listdir(self.folder))
                 done = subprocess.run([QUARVEN, "--png", "out.png", "big.nfo"], cwd=self.folder,
                                       capture_output=True, preexec_fn=limit, timeout=60)
                 self.assertEqual(done.stderr.decode(),
                                  "quarven: cannot write out.png: File too large\n")
                 self.assertEqual(done.returncode, 73)
-                self.assertEqual(os.path.exists(out), existing)
+                self.assertEqual(sorted(os.listdir(self.folder)), before)
+                if existing:
+                    with open(out, "rb") as f:
+                        self.assertEqual(f.read(), old)
 
 if __name__ == "__main__":
     test_main.main()

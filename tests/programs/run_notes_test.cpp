@@ -9,13 +9,14 @@
 TEST(RunNotes, OneLineForEachThatApplies) {
   const std::string lfNote =
       "quarven: f.nfo: the lines end in LF without CR, so it was read as one line, as DOS reads "
-      "it; unix2dos converts it\n";
+      "it; quarven --lf reads each LF as a line end\n";
   struct Case {
     const char* what;
     LoadEnd end;
     int16_t lines;
     bool carriageReturn, lineFeed;
     std::string notes;
+    bool streamCut = false;
   } cases[] = {
       {"whole file", LoadEnd::WholeFile, 5, true, true, ""},
       {"no load ran", LoadEnd::NotLoaded, 0, false, true, ""},
@@ -29,6 +30,11 @@ TEST(RunNotes, OneLineForEachThatApplies) {
       {"CR only", LoadEnd::WholeFile, 3, true, false, ""},
       {"LF only and memory", LoadEnd::HeapLow, 0, false, true,
        "quarven: f.nfo: only the first 0 lines were read: memory ran out\n" + lfNote},
+      {"a stream longer than is read", LoadEnd::WholeFile, 40, true, true,
+       "quarven: f.nfo: only its first 64 MiB were read; the rest was left unread\n", true},
+      {"a stream cut, and the table full first: the table says it", LoadEnd::TableFull, MaxLines,
+       true, true,
+       "quarven: f.nfo: only the first 10000 lines were read: the viewer holds no more\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -37,6 +43,7 @@ TEST(RunNotes, OneLineForEachThatApplies) {
     HostRun run;
     run.readCarriageReturn = c.carriageReturn;
     run.readLineFeed = c.lineFeed;
+    run.memoryCut = c.streamCut;
     testing::internal::CaptureStderr();
     PrintRunNotes("quarven", "f.nfo", true, run);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.notes);

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """quarven --png: the whole file as one picture, one 16-dot text row per
-line. Its first 23 rows must equal rows 2 to 24 of the viewer's first page
-as quarven-trace --png draws it, dot for dot; lines past the first page hold
-control characters, drawn as their glyphs of the built-in font. The picture
-is decoded by ImageMagick."""
+line, each as the page shows it. Its first 23 rows must equal rows 2 to 24
+of the viewer's first page as quarven-trace --png draws it, dot for dot,
+lines with BEL, BS and LF among them; past the first page the control
+characters the console carries out act as on the page, and the others are
+drawn as their glyphs of the built-in font. The picture is decoded by
+ImageMagick."""
 
 import os
 import shutil
@@ -25,7 +27,9 @@ WIDTH, ROW = 720, 16
 PAGE_ROWS = 23
 
 # Line graphics (whose ninth dot joins), shades, blocks, small capitals,
-# an 80-character line, a short one and an empty one on the first page.
+# an 80-character line, a short one and an empty one on the first page,
+# and the control characters the console carries out: BEL, BS, LF (in the
+# middle and first), an LF after a full row.
 FIRST_PAGE = [
     b"\xc9" + b"\xcd" * 78 + b"\xbb",
     b"\xba LINE GRAPHICS \xc4\xc4\xc2\xc4\xc4 \xb3 \xda\xbf \xc0\xd9 \xba",
@@ -33,10 +37,19 @@ FIRST_PAGE = [
     b"small capitals and digits 0123456789 ~!@#$%^&*()_+{}|:<>?",
     b"",
     b"\x80\x81\x82\xe0\xe1\xe2\xf0\xf1\xfe\xff END",
-] + [b"ROW %02d " % n + b"\xdb" * n for n in range(7, 24)]
-# Every code 00h-1Fh but CR (a line end) and Ctrl+Z (the file's end).
-CONTROLS = bytes(c for c in range(0x20) if c not in (0x0D, 0x1A))
-LATER = [b"SECOND PAGE", CONTROLS, b"LAST"]
+    b"BELL\x07 RINGS, BACK\x08\x08\x08SPACED\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08 OVER",
+    b"ABOVE\nBELOW THE ROW",
+    b"\nONLY BELOW",
+    b"\x08\x08AT THE LEFT EDGE",
+    b"\xdb" * 79 + b"\n",
+] + [b"ROW %02d " % n + b"\xdb" * n for n in range(12, 24)]
+# Every code 00h-1Fh but CR (a line end) and Ctrl+Z (the file's end),
+# without those the console carries out: all of them glyphs.
+GLYPH_CONTROLS = bytes(c for c in range(0x20) if c not in (0x0D, 0x1A, 0x07, 0x08, 0x0A))
+# BEL rings and shows nothing, BS steps back, LF leaves the row.
+ACTING = b"AB\x08C\x07D\nEF"
+ACTING_SHOWN = b"ACD"
+LATER = [b"SECOND PAGE", GLYPH_CONTROLS, ACTING, b"LAST"]
 
 
 def decode(path):
@@ -72,7 +85,7 @@ class WholeFilePictureTest(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         return os.path.join(self.folder, "out.png")
 
-    def test_rows_equal_the_viewers_first_page_and_controls_are_glyphs(self):
+    def test_rows_equal_the_viewers_first_page_and_later_lines_act_alike(self):
         lines = FIRST_PAGE + LATER
         self.write("art.nfo", lines)
         out = self.picture("art.nfo")
@@ -100,20 +113,23 @@ class WholeFilePictureTest(unittest.TestCase):
             stroke = rgb[y * stride + 9 * 3:y * stride + 79 * 9 * 3]
             self.assertEqual(stroke, grey * (78 * 9), "double line, dot row %d" % y)
 
-        # Past the first page: every control character as its glyph, in the
-        # page's grey on black, the ninth dot background.
+        # Past the first page: the other control characters as their glyphs,
+        # in the page's grey on black, the ninth dot background; BEL, BS and
+        # LF acting as on the page.
         font = bytes.fromhex(subprocess.run([TRACE, "--dump-font"], capture_output=True,
                                             text=True, check=True).stdout.strip())
-        line = len(FIRST_PAGE) + 1
-        for y in range(ROW):
-            expected = bytearray()
-            for x in range(80):
-                glyph_row = font[CONTROLS[x] * 16 + y] if x < len(CONTROLS) else 0
-                for bit in range(8):
-                    expected += grey if glyph_row & (0x80 >> bit) else b"\0\0\0"
-                expected += b"\0\0\0"
-            at = (line * ROW + y) * stride
-            self.assertEqual(rgb[at:at + stride], bytes(expected), "dot row %d" % y)
+        for line, shown in ((len(FIRST_PAGE) + 1, GLYPH_CONTROLS),
+                            (len(FIRST_PAGE) + 2, ACTING_SHOWN)):
+            for y in range(ROW):
+                expected = bytearray()
+                for x in range(80):
+                    glyph_row = font[shown[x] * 16 + y] if x < len(shown) else 0
+                    for bit in range(8):
+                        expected += grey if glyph_row & (0x80 >> bit) else b"\0\0\0"
+                    expected += b"\0\0\0"
+                at = (line * ROW + y) * stride
+                self.assertEqual(rgb[at:at + stride], bytes(expected),
+                                 "line %d, dot row %d" % (line + 1, y))
 
     def test_height_follows_the_lines_the_viewer_holds(self):
         cases = [

@@ -23,6 +23,16 @@ SAMPLE = os.path.join(SOURCE, "samples", "QUARVEN.NFO")
 CELL = (9, 16)
 
 
+def screen_leave():
+    """What the viewer writes last of all: alternate scrolling off, then the
+    terminfo entry's way out of the alternate screen (rmcup) where it has one."""
+    leave = subprocess.run(["tput", "rmcup"], capture_output=True).stdout
+    return b"\x1b[?1007l" + leave
+
+
+SCREEN_LEAVE = screen_leave()
+
+
 def set_size(pty, columns, rows):
     """The pty resized as a terminal window is, with the signal."""
     fcntl.ioctl(pty.master, termios.TIOCSWINSZ,

@@ -13,7 +13,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
-from pixels_case import PixelsCase  # noqa: E402
+from pixels_case import SCREEN_LEAVE, PixelsCase  # noqa: E402
 from sixel_pty import Answers, Screen  # noqa: E402
 
 
@@ -42,7 +42,7 @@ class PixelsEnds(PixelsCase):
         os.killpg(pty.process.pid, signal.SIGQUIT)
         self.assertEqual(pty.wait_exit(), -signal.SIGQUIT)
         output = pty.output()
-        self.assertTrue(output.endswith(b"\r\n\x1b[?80l"), output[-40:])
+        self.assertTrue(output.endswith(b"\r\n\x1b[?80l" + SCREEN_LEAVE), output[-40:])
         self.assertEqual(termios.tcgetattr(pty.master), pty.modes_before, "terminal modes changed")
 
     def test_a_slow_terminal_gets_fewer_fade_pictures_and_never_half_a_one(self):
@@ -56,7 +56,7 @@ class PixelsEnds(PixelsCase):
         fade = pty.output()[before:]
         self.assertLess(fade.count(b"\x1bP"), 30, "the fade's pictures were queued, not dropped")
         self.assertEqual(fade.count(b"\x1bP"), fade.count(b"\x1b\\"), "an image left open")
-        self.assertTrue(fade.endswith(b"\x1b[2J\x1b[?25h\x1b[?80l"), fade[-40:])
+        self.assertTrue(fade.endswith(b"\x1b[2J\x1b[?25h\x1b[?80l" + SCREEN_LEAVE), fade[-40:])
 
     def test_a_squash_shows_the_top_two_lines_of_each_row_then_the_page_again(self):
         pty = self.start("quarven-effects", arguments=("--first", "6"))

@@ -87,13 +87,15 @@ def expected_screen(trace_object, columns, rows, true_colour):
         return colours[text_colour]
 
     screen = Screen(columns, rows)
-    top, left = (rows - PICTURE_ROWS) // 2, (columns - PICTURE_COLUMNS) // 2
+    # A terminal of fewer rows than the picture shows its top rows.
+    shown_rows = min(rows, PICTURE_ROWS)
+    top, left = (rows - shown_rows) // 2, (columns - PICTURE_COLUMNS) // 2
     border = colour(OVERSCAN)
     for r in range(rows):
         for c in range(columns):
             screen.bg[r][c] = border
             t, x = r - top, c - left
-            if not (0 <= t < PICTURE_ROWS and 0 <= x < PICTURE_COLUMNS):
+            if not (0 <= t < shown_rows and 0 <= x < PICTURE_COLUMNS):
                 continue
             index = (16 * t + 8) // (field + 1) * PICTURE_COLUMNS + x
             code, attribute = (text[2 * index], text[2 * index + 1]) if 2 * index < len(text) \

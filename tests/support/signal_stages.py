@@ -59,6 +59,28 @@ def sample(folder):
         f.write(b"".join(b"LINE %d \xc9\xcd\xbb\r\n" % n for n in range(1, 100)))
 
 
+KERNEL_LOG = "/proc/kmsg"
+
+
+def blocking_file(folder):
+    """A regular file whose read blocks once the messages so far are read:
+    the kernel's log, as a stalled network or FUSE file would."""
+    os.symlink(KERNEL_LOG, os.path.join(folder, "QUARVEN.NFO"))
+
+
+def blocking_file_readable():
+    """The kernel's log opens for root (CAP_SYSLOG) only."""
+    try:
+        os.close(os.open(KERNEL_LOG, os.O_RDONLY | os.O_NONBLOCK))
+        return True
+    except OSError:
+        return False
+
+
+# A read of a regular file that blocks, where the machine lets one be made.
+BLOCKED_READ = ("a read of a regular file that blocks (%s)" % KERNEL_LOG, "quarven", blocking_file,
+                after(3.0), True)
+
 # (stage, the program, how to fill its folder, how to reach the stage, ^C
 # reaches the terminal). The first fade lasts 0.9 s, the pause after it as
 # long; loading 2 GB takes seconds more; the effects demo's transitions

@@ -59,7 +59,7 @@ Snapshot TestMachine::Take() {
   s.row = (position >> 8) + 1;
   s.shape = machine_.cursorShape();
   s.attribute = TextAttribute;
-  for (int i = 0; i < 2080; ++i) s.cells.push_back(machine_.cell(i));
+  for (int i = 0; i < TraceCells; ++i) s.cells.push_back(machine_.cell(i));
   s.dac.assign(machine_.dac(), machine_.dac() + 768);
   s.crtc9 = machine_.crtc(9);
   s.height = machine_.biosByte(BiosCharHeight);

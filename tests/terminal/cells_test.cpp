@@ -130,3 +130,36 @@ TEST(Cells, PictureFollowsTheCellHeightAndCursor) {
   EXPECT_TRUE(p.cells[13][0].blank());             // row 216 is past its end
   EXPECT_EQ(p.cells[13][0].bg, 0u);
 }
+
+// The CRTC's start address picks the first cell shown, as on the monitor:
+// the terminal shows what the raster shows, the cursor counted from there.
+TEST(Cells, TheStartAddressPicksTheFirstCellShown) {
+  struct Case {
+    uint16_t start;
+    char firstRow;     // the letter the screen's row 0 shows
+    int cursorRow;     // of the cursor at text memory's row 3, column 0
+    bool cursorShown;  // on the screen
+  } cases[] = {{0, 'A', 3, true}, {80, 'B', 2, true}, {240, 'D', 0, true}, {400, 'F', 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    TestMachine t;
+    Machine& m = t.machine();
+    uint16_t* text = reinterpret_cast<uint16_t*>(m.MemoryAt(0xB800, 0, 2 * TextCells));
+    for (int row = 0; row < 30; ++row) text[row * 80] = (uint16_t)(0x0700 | ('A' + row));
+    auto crtc = [&m](uint8_t index, uint8_t value) {
+      m.WritePort(0x3D4, index);
+      m.WritePort(0x3D5, value);
+    };
+    crtc(0x0C, (uint8_t)(c.start >> 8));
+    crtc(0x0D, (uint8_t)c.start);
+    crtc(0x0E, 0);
+    crtc(0x0F, 3 * 80);
+    TerminalPicture p;
+    ComposePicture(m, ColourDepth::TrueColour, p);
+    EXPECT_EQ(p.cells[0][0].code, c.firstRow);
+    EXPECT_EQ(p.cursorShown, c.cursorShown);
+    if (c.cursorShown) {
+      EXPECT_EQ(p.cursorRow, c.cursorRow);
+    }
+  }
+}

@@ -2,8 +2,9 @@
 """quarven on real terminals against quarven-trace: for a table of files and
 key scripts, after every key the terminal's screen equals the trace's
 screen after the same keys, cell by cell (glyph, foreground where there is
-ink, background, through the attribute palette and the DAC), at 80x25 and
-in larger terminals where the picture stands centred in the border colour,
+ink, background, through the attribute palette and the DAC), at 80x25, at
+80x24 (which shows rows 1 to 24) and in larger terminals where the picture
+stands centred in the border colour,
 in 24-bit colour and in 256 colours, with and without the repeat capability.
 
 The judges are terminal emulators nobody here wrote: xterm.js (headless, in
@@ -321,7 +322,8 @@ def xterm_matrix():
     # Each size and colour depth with and without rep (xterm-256color has
     # it, tmux-256color not).
     settings = [((80, 25), True, "xterm-256color"), ((80, 25), False, "tmux-256color"),
-                ((101, 31), True, "tmux-256color"), ((101, 31), False, "xterm-256color")]
+                ((101, 31), True, "tmux-256color"), ((101, 31), False, "xterm-256color"),
+                ((80, 24), True, "xterm-256color")]
     sessions = []
     for seed, (name, make) in enumerate(FILES.items()):
         for size, true_colour, term in settings:
@@ -333,8 +335,10 @@ def xterm_matrix():
 
 
 def tmux_matrix():
-    sessions = [Session(name, make(), script(seed), (80, 25), True, "xterm-256color")
-                for seed, (name, make) in enumerate(FILES.items())]
+    # Every file at 80x25 and at the usual 80x24, where rows 1 to 24 show.
+    sessions = [Session(name, make(), script(seed), size, True, "xterm-256color")
+                for seed, (name, make) in enumerate(FILES.items())
+                for size in ((80, 25), (80, 24))]
     for seed, name in ((0, "sample"), (1, "blank and space-only lines")):
         sessions.append(Session(name, FILES[name](), script(seed + 10), (100, 31), False,
                                 "tmux-256color"))

@@ -2,7 +2,9 @@
 """Files that never end or never open: a FIFO nobody writes, a FIFO written
 slowly, endless devices. As QUARVEN.NFO each is a file that cannot be opened
 (an empty page, Esc ends normally), in the trace and on a terminal; named on
-the command line, each is refused with its reason. Nothing blocks or spins."""
+the command line, a device is refused with its reason (a FIFO named there
+is a stream, read as standard input is: programs/streams_test.py). Nothing
+blocks or spins."""
 
 import concurrent.futures
 import json
@@ -55,14 +57,13 @@ class SlowWriter:
         os.close(fd)
 
 
-# (what it is, how to make it at a path: returns something to close or None)
+# (what it is, the error named on the command line or None where it is read
+# there, how to make it at a path: returns something to close or None)
 HOSTILE = [
-    ("a FIFO nobody writes", "a FIFO (named pipe), not a regular file",
-     lambda path: os.mkfifo(path)),
-    ("a FIFO written slowly", "a FIFO (named pipe), not a regular file",
-     lambda path: (os.mkfifo(path), SlowWriter(path))[1]),
-    ("/dev/zero", "a device, not a regular file", lambda path: os.symlink("/dev/zero", path)),
-    ("/dev/urandom", "a device, not a regular file",
+    ("a FIFO nobody writes", None, None, lambda path: os.mkfifo(path)),
+    ("a FIFO written slowly", None, None, lambda path: (os.mkfifo(path), SlowWriter(path))[1]),
+    ("/dev/zero", 2, "a device, not a regular file", lambda path: os.symlink("/dev/zero", path)),
+    ("/dev/urandom", 2, "a device, not a regular file",
      lambda path: os.symlink("/dev/urandom", path)),
 ]
 
@@ -112,12 +113,12 @@ class HostileFiles(unittest.TestCase):
     def test_each_is_a_file_that_cannot_be_opened(self):
         runs = []
         with concurrent.futures.ThreadPoolExecutor(3 * len(HOSTILE)) as pool:
-            for what, reason, make in HOSTILE:
-                runs.append((what, reason,
+            for what, named_status, reason, make in HOSTILE:
+                runs.append((what, named_status, reason,
                              pool.submit(in_trace, self.make(what, make)),
                              pool.submit(on_terminal, self.make(what, make)),
-                             pool.submit(named, self.make(what, make))))
-        for what, reason, trace, terminal, by_name in runs:
+                             pool.submit(named, self.make(what, make)) if reason else None))
+        for what, named_status, reason, trace, terminal, by_name in runs:
             with self.subTest(file=what, front_end="trace"):
                 status, objects = trace.result()
                 self.assertEqual(status, 0)
@@ -130,9 +131,11 @@ class HostileFiles(unittest.TestCase):
                 self.assertEqual(status, 0)
                 self.assertIn(b"KELMOR", output)
                 self.assertNotIn(b"LINE FROM THE WRITER", output)
+            if not by_name:
+                continue
             with self.subTest(file=what, front_end="named on the command line"):
                 status, error = by_name.result()
-                self.assertEqual(status, 2)
+                self.assertEqual(status, named_status)
                 self.assertIn(reason, error)
 
 

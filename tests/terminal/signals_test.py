@@ -37,8 +37,16 @@ class Signals(unittest.TestCase):
         return folder
 
     def test_every_signal_at_every_stage_ends_the_run_at_once(self):
+        self.check_stages(signal_stages.STAGES)
+
+    def test_a_signal_ends_a_blocked_read_of_a_regular_file(self):
+        if not signal_stages.blocking_file_readable():
+            self.skipTest("%s cannot be opened (root only)" % signal_stages.KERNEL_LOG)
+        self.check_stages([signal_stages.BLOCKED_READ])
+
+    def check_stages(self, stages):
         cases = [(stage, program, fill, reach, caret, s)
-                 for stage, program, fill, reach, caret in signal_stages.STAGES
+                 for stage, program, fill, reach, caret in stages
                  for s in signal_stages.SIGNALS]
         with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
             endings = [pool.submit(signal_stages.time_to_exit, BIN, program, self.scratch(fill),

@@ -123,7 +123,7 @@ class TerminalRun(unittest.TestCase):
         self.assertEqual(pane.show("pane_title"), "before the viewer")
         self.assert_handed_back(pane)
 
-    def test_break_signals_end_with_255_and_keep_the_picture(self):
+    def test_break_signals_end_with_255_and_caret_c_on_the_shells_screen(self):
         for signal_number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=signal_number.name):
                 pane = self.start(numbered(30))
@@ -132,25 +132,58 @@ class TerminalRun(unittest.TestCase):
                 pane.wait_row(2, "LINE 2 ╔═╗")
                 pane.kill(signal_number)
                 self.assertEqual(pane.wait_status(), 255)
-                screen = pane.screen()
-                self.assertEqual(screen[0], HEADER)
-                self.assertEqual(screen[1].rstrip(), "LINE 2 ╔═╗")
-                self.assertIn("^C", "\n".join(screen))
+                # The alternate screen is left: the pane as it was, then ^C.
+                self.assertEqual([line.rstrip() for line in pane.screen()],
+                                 ["^C"] + [""] * 24)
                 self.assertEqual(pane.file("stdout"), b"")
                 self.assert_handed_back(pane)
 
-    def test_a_run_time_error_reports_and_keeps_the_picture(self):
+    def test_a_run_time_error_reports_on_the_shells_screen(self):
         # Reading our own memory from its start fails with EIO: DOS error 161.
+        report = r"^Runtime error 161 at 0000:[0-9A-F]{4}\."
         for to_terminal in (False, True):
             with self.subTest(stdout_to_terminal=to_terminal):
                 pane = self.start("/proc/self/mem", stdout_to_terminal=to_terminal)
                 self.assertEqual(pane.wait_status(), 161)
+                screen = [line.rstrip() for line in pane.screen()]
                 if to_terminal:
-                    self.assertTrue(any(line.startswith("Runtime error 161 at 0000:")
-                                        for line in pane.screen()), pane.screen())
+                    self.assertRegex(screen[0], report + "$")
+                    self.assertEqual(screen[1:], [""] * 24)
                 else:
-                    self.assertRegex(pane.file("stdout").decode(),
-                                     r"^Runtime error 161 at 0000:[0-9A-F]{4}\.\r\n$")
+                    self.assertEqual(screen, [""] * 25)
+                    self.assertRegex(pane.file("stdout").decode(), report + "\r\n$")
+                self.assert_handed_back(pane)
+
+    def test_the_shells_screen_is_kept(self):
+        folder = tempfile.mkdtemp(dir=self.folder)
+        with open(os.path.join(folder, "f.nfo"), "wb") as f:
+            f.write(numbered(30))
+        pane = Pane(folder, "sh", timeout=TIMEOUT, rows=24, stdout_to_terminal=True,
+                    args=["-c", "printf 'a\\nb\\n'; %s f.nfo; echo done" % QUARVEN])
+        self.panes.append(pane)
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assertEqual([line.rstrip() for line in pane.screen()[:4]], ["a", "b", "done", ""])
+        self.assert_handed_back(pane)
+
+    def test_24_rows_show_rows_1_to_24_and_row_25_is_noted_only_with_ink(self):
+        # Row 24's line carries an LF: what follows lands on row 25.
+        carried = numbered(22) + b"LINE 23 \xc9\xcd\xbb\nBELOW\r\n" + numbered(2)
+        for what, nfo, note in (("nothing on row 25", numbered(40), ""),
+                                ("a line carried onto row 25", carried,
+                                 "quarven: row 25 of the screen held text that this terminal "
+                                 "of 24 rows did not show; a terminal of 25 rows shows it\n")):
+            with self.subTest(what):
+                pane = self.start(nfo, rows=24)
+                pane.wait_row(24, "LINE 23 ╔═╗")
+                screen = pane.screen()
+                self.assertEqual(screen[0], HEADER)
+                self.assertEqual([line.rstrip() for line in screen[1:24]],
+                                 ["LINE %d ╔═╗" % n for n in range(1, 24)])
+                pane.keys("Escape")
+                self.assertEqual(pane.wait_status(), 0)
+                self.assertEqual(pane.file("stderr").decode(), note)
                 self.assert_handed_back(pane)
 
     def test_a_crash_hands_the_terminal_back(self):
@@ -163,7 +196,7 @@ class TerminalRun(unittest.TestCase):
     def test_a_small_terminal_is_asked_to_grow(self):
         pane = self.start(numbered(40), columns=60, rows=20)
         pane.wait("the size message",
-                  lambda: pane.screen()[0].startswith("Make the terminal at least 80x25"))
+                  lambda: pane.screen()[0].startswith("Make the terminal at least 80x24"))
         pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
         pane.wait_row(2, "LINE 1 ╔═╗")
         self.assertEqual(pane.screen()[0], HEADER)

@@ -73,6 +73,30 @@ TEST(LineRules, EachFileGivesItsLines) {
   }
 }
 
+// With --lf an LF without CR ends a line too, as after unix2dos; a CR LF
+// stays one line end, wherever the buffer's reads split it.
+TEST(LineRules, LineFeedEndsWithLf) {
+  const LineRuleCase cases[] = {
+      {"LF only", "A\nB\nC\n", {"A", "B", "C"}},
+      {"CR LF unchanged", "A\r\nB\r\n", {"A", "B"}},
+      {"mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+      {"LF first: an empty line", "\nX", {"", "X"}},
+      {"LF LF: an empty line between", "A\n\nB", {"A", "", "B"}},
+      {"LF CR: the LF ends, the CR ends an empty line", "A\n\rB", {"A", "", "B"}},
+      {"Ctrl+Z still ends the file", "A\nB\x1a\nC", {"A", "B"}},
+      {"a CR LF split by the reads", Repeat('s', 255) + "\r\nT\nU", {Repeat('s', 80), "T", "U"}},
+      {"an LF at a read's start", Repeat('s', 256) + "\nT", {Repeat('s', 80), "T"}},
+      {"every LF across many reads", RepeatText("LINE\n", 300), Lines(300, "LINE")},
+  };
+  for (const LineRuleCase& c : cases) {
+    TestMachine t;
+    t.run().lineFeedEnds = true;
+    LoadResult r = LoadBytes(t, &c.bytes);
+    EXPECT_EQ(r.lines, c.lines) << c.what;
+    EXPECT_TRUE(t.run().readCarriageReturn || c.lines.size() < 2) << c.what;
+  }
+}
+
 TEST(LoadReport, ReadsAllOrSorryOnlyWithTheCount) {
   struct Case {
     const char* what;

@@ -46,6 +46,8 @@ TEST(WebKeys, BrowserEventsAsPcKeys) {
       // beyond ASCII, modifiers and dead keys.
       {"a", "KeyA", false, true, N, 0},
       {"Tab", "Tab", true, false, N, 0},
+      // Tab moves the page's focus.
+      {"Tab", "Tab", false, false, N, 0},
       {"é", "Digit2", false, false, N, 0},
       {"Shift", "ShiftLeft", false, false, N, 0},
       {"Dead", "BracketLeft", false, false, N, 0},

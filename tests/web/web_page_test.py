@@ -323,7 +323,7 @@ class WebPageTest(unittest.TestCase):
                  {"swipe": 3, "given": 3, "capture": "up"},
                  {"swipe": -3, "given": 6, "capture": "back"},
                  {"tap": "Page Down", "given": 7, "capture": "page"},
-                 {"tap": "Esc", "ended": True, "look": "ended"},
+                 {"tap": "Esc", "ended": True, "look": "ended", "layout": "ended"},
                  # A tap on the picture views it again.
                  {"tapScreen": True, "given": 0, "run": 2, "capture": "again",
                   "layout": "touched"},
@@ -339,6 +339,8 @@ class WebPageTest(unittest.TestCase):
                                       ("again", 0)]:
                     self.assert_canvas_is(folder, name, trace[picture])
                 self.assertIn("Swipe", report["looks"]["ended"]["hint"])
+                # The words at the end take room of the picture's, which fits again.
+                self.assert_fits(report["layouts"]["ended"], True, False)
                 touched, typed = report["layouts"]["touched"], report["layouts"]["typed"]
                 self.assertIsNotNone(touched["keys"])
                 self.assertIsNone(typed["keys"])

@@ -113,6 +113,21 @@ class WindowTest(unittest.TestCase):
         ws.press(self.display, window, "Escape")
         self.assertEnds(process, 0)
 
+    def test_wheel_notches_are_up_and_down(self):
+        # Button 5 is a notch toward the user, 4 one away.
+        for clicks, keys in (([5, 5, 5], ["Down"] * 3), ([5, 5, 5, 4], ["Down"] * 3 + ["Up"])):
+            with self.subTest(buttons=clicks):
+                after = self.trace_picture(*keys)
+                process, window = self.start()
+                self.assertShows(window, self.trace_picture())
+                ws.xdotool(self.display, "mousemove", "--window", window, "200", "200")
+                for button in clicks:
+                    ws.xdotool(self.display, "click", "--window", window, str(button))
+                    time.sleep(0.05)
+                self.assertShows(window, after)
+                ws.press(self.display, window, "Escape")
+                self.assertEnds(process, 0)
+
     def test_ctrl_break_ends_the_run_with_255(self):
         process, window = self.start()
         self.assertShows(window, self.trace_picture())

@@ -42,9 +42,6 @@ extern uint8_t FaultIsCritical;
 namespace {
 
 constexpr uint8_t DosService = 0x21;
-constexpr uint8_t KeyboardService = 0x16;
-constexpr uint16_t BiosData = 0x40;
-constexpr uint16_t TextSegment = 0xB800;
 constexpr uint16_t FontSegment = 0xA000;
 constexpr uint8_t NoCritical = 0xFF;
 constexpr uint8_t LaunchFailedStatus = 254;
@@ -217,26 +214,27 @@ uint16_t HeapBlockParagraphs(uint16_t psp) {
 void Capture(uint8_t kind, uint16_t psp) {
   Record.kind = kind;
   asm volatile("cli");
-  uint16_t low = ReadMemoryWord(BiosData, 0x6C), high = ReadMemoryWord(BiosData, 0x6E);
+  uint16_t low = ReadMemoryWord(BiosDataSegment, 0x6C),
+           high = ReadMemoryWord(BiosDataSegment, 0x6E);
   asm volatile("sti");
   uint32_t now = (uint32_t)high << 16 | low, start = (uint32_t)StartTicksHigh << 16 | StartTicksLow;
   constexpr uint32_t TicksPerDay = 0x1800B0;
   Record.ticks = now >= start ? now - start : now + TicksPerDay - start;
   for (uint16_t i = 0; i < TraceCells; ++i) {
-    uint16_t cell = ReadMemoryWord(TextSegment, (uint16_t)(i * 2));
+    uint16_t cell = ReadMemoryWord(TextMemorySegment, (uint16_t)(i * 2));
     Record.text[2 * i] = LowByte(cell);
     Record.text[2 * i + 1] = HighByte(cell);
   }
-  Record.cursor = ReadMemoryWord(BiosData, 0x50);
-  Record.shape = ReadMemoryWord(BiosData, 0x60);
+  Record.cursor = ReadMemoryWord(BiosDataSegment, BiosCursorPositions);
+  Record.shape = ReadMemoryWord(BiosDataSegment, BiosCursorShape);
   Record.attribute = psp ? ReadMemoryByte(psp, AttributeOffset) : 0;
   WritePort(0x3C7, 0);
   for (uint8_t& component : Record.dac) component = ReadPort(0x3C9);
   uint8_t crtcIndex = ReadPort(0x3D4);
   Record.crtc9 = ReadIndexed(0x3D4, 0x09);
   WritePort(0x3D4, crtcIndex);
-  Record.height = ReadMemoryByte(BiosData, 0x85);
-  Record.mode = ReadMemoryByte(BiosData, 0x49);
+  Record.height = ReadMemoryByte(BiosDataSegment, BiosCharHeight);
+  Record.mode = ReadMemoryByte(BiosDataSegment, BiosVideoMode);
   Record.font = BuiltinFontInstalled() ? 1 : 0;
   Record.psp = psp;
   Record.heapParagraphs = psp ? HeapBlockParagraphs(psp) : 0;
@@ -246,12 +244,13 @@ void Capture(uint8_t kind, uint16_t psp) {
 // 0000h stored, the break bit of 0040:0071 set, then INT 1Bh.
 void PressBreak() {
   asm volatile("cli");
-  WriteMemoryWord(BiosData, 0x1C, ReadMemoryWord(BiosData, 0x1A));
+  WriteMemoryWord(BiosDataSegment, 0x1C, ReadMemoryWord(BiosDataSegment, 0x1A));
   asm volatile("sti");
   Registers r = Call(0x0500);
   r.cx = 0;
   CallInterrupt(KeyboardService, r);
-  WriteMemoryByte(BiosData, 0x71, (uint8_t)(ReadMemoryByte(BiosData, 0x71) | 0x80));
+  WriteMemoryByte(BiosDataSegment, BiosBreakFlag,
+                  (uint8_t)(ReadMemoryByte(BiosDataSegment, BiosBreakFlag) | BiosBreakBit));
   asm volatile("int $0x1B" ::: "memory");
 }
 
@@ -523,8 +522,8 @@ uint8_t DosMain() {
   } parameters = {0, Offset(CommandTail), ownSegment, 0x5C, ownSegment, 0x6C, ownSegment};
 
   asm volatile("cli");
-  StartTicksLow = ReadMemoryWord(BiosData, 0x6C);
-  StartTicksHigh = ReadMemoryWord(BiosData, 0x6E);
+  StartTicksLow = ReadMemoryWord(BiosDataSegment, 0x6C);
+  StartTicksHigh = ReadMemoryWord(BiosDataSegment, 0x6E);
   asm volatile("sti");
   HookActive = 1;
   uint32_t result = DosExec(Program, &parameters);

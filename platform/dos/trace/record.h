@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-constexpr uint16_t TraceCells = 2080;  // the screen and the row below it
+#include "platform/pc_numbers.h"  // TraceCells: the screen and the row below it
 
 constexpr uint8_t KeyRecord = 'K';        // the program waits for a key
 constexpr uint8_t HideRecord = 'H';       // its HideScreen has run

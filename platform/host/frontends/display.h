@@ -52,4 +52,7 @@ class Display {
   // The run has ended: the last picture, and what the display took handed
   // back (the terminal's modes, the window closed or kept).
   virtual void End(Machine&, const RunEnding&) {}
+  // What the run's user is to be told once it has ended, in one line
+  // without the program's name; empty for nothing.
+  virtual std::string NoteAfterRun() const { return ""; }
 };

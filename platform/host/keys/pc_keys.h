@@ -7,13 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "platform/key_codes.h"
+
 namespace PcKey {
 
-constexpr uint16_t Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
-constexpr uint16_t PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
-constexpr uint16_t Insert = 0x5200, Delete = 0x5300;
-constexpr uint16_t Esc = 0x011B, Enter = 0x1C0D, Tab = 0x0F09, Backspace = 0x0E08;
-constexpr uint16_t F1 = 0x3B00;
+// A key without a character: its scan code high, 0 low.
+constexpr uint16_t ScanOnly(uint8_t scan) { return (uint16_t)(scan << 8); }
+
+constexpr uint16_t Up = ScanOnly(ScanUp), Down = ScanOnly(ScanDown), Left = ScanOnly(ScanLeft),
+                   Right = ScanOnly(ScanRight);
+constexpr uint16_t PgUp = ScanOnly(ScanPageUp), PgDn = ScanOnly(ScanPageDown),
+                   Home = ScanOnly(ScanHome), End = ScanOnly(ScanEnd);
+constexpr uint16_t Insert = ScanOnly(ScanInsert), Delete = ScanOnly(ScanDelete);
+constexpr uint16_t Esc = ScanOnly(ScanEscape) | EscapeCode, Enter = 0x1C0D, Tab = 0x0F09,
+                   Backspace = 0x0E08;
+constexpr uint16_t F1 = ScanOnly(ScanF1);
 constexpr int FunctionKeys = 12;
 
 // Function key n, 1 to 12; 0 for any other n.

@@ -65,9 +65,18 @@ int Machine::cursorLocation() const {
   return crtc_.reg(CrtcCursorHigh) << 8 | crtc_.reg(CrtcCursorLow);
 }
 
-int Machine::cursorColumn() const { return cursorLocation() % TextColumns; }
+int Machine::startAddress() const {
+  return crtc_.reg(CrtcStartHigh) << 8 | crtc_.reg(CrtcStartLow);
+}
 
-int Machine::cursorRow() const { return cursorLocation() / TextColumns; }
+uint16_t Machine::shownCell(int row, int column) const {
+  int index = startAddress() + row * ScreenColumns + column;
+  return index < TextCells ? text_[index] : 0;
+}
+
+int Machine::cursorColumn() const { return cursorLocation() % ScreenColumns; }
+
+int Machine::cursorRow() const { return cursorLocation() / ScreenColumns; }
 
 bool Machine::cursorVisible() const {
   uint8_t start = crtc_.reg(CrtcCursorStart), end = crtc_.reg(CrtcCursorEnd) & 0x1F;

@@ -34,7 +34,6 @@ class MachineLink {
 };
 
 constexpr int TextCells = TextMemoryCells;
-constexpr int CellsShown = 2000;
 constexpr int FontPlaneSize = 65536;  // bytes of plane 2, the font's
 constexpr int FontSlot = 32;          // bytes a glyph takes in plane 2
 
@@ -85,6 +84,14 @@ class Machine {
   // State, for displays and traces.
   uint16_t cell(int index) const { return text_[index]; }
   const uint8_t* dac() const { return dac_.entries(); }
+  // What the display shows: the DAC entry of a text colour (through the
+  // attribute palette), the cell the CRTC's start address puts first, and
+  // the cell at a row and column of the screen counted from it (0 past
+  // text memory).
+  const uint8_t* textColourDac(int textColour) const { return TextColourEntry(dac(), textColour); }
+  int startAddress() const;
+  int cellHeight() const { return CellHeightOf(crtc_.reg(CrtcMaxScanLine)); }
+  uint16_t shownCell(int row, int column) const;
   uint8_t crtc(int index) const { return crtc_.reg(index); }
   uint8_t biosByte(uint16_t offset) const { return bios_[offset]; }
   uint16_t biosWord(uint16_t offset) const {

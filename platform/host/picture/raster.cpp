@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint8_t BlinkBit = 0x80;
 constexpr int CharacterBlinkFrames = 16;
 constexpr int CursorBlinkFrames = 8;
 
@@ -50,8 +49,8 @@ uint64_t NextCursorPhaseFrame(uint64_t frame) {
   return (frame / CursorBlinkFrames + 1) * CursorBlinkFrames;
 }
 
-uint32_t DacColour(const Machine& machine, uint8_t entry) {
-  return DacRgb(machine.dac() + 3 * entry);
+uint32_t TextColourRgb(const Machine& machine, int textColour) {
+  return DacRgb(machine.textColourDac(textColour));
 }
 
 Raster::Raster()
@@ -59,16 +58,15 @@ Raster::Raster()
       previousDots_(PictureWidth * PictureHeight),
       pixels_(PictureWidth * PictureHeight) {}
 
-void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height, bool blinkOn) {
+void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn) {
   const uint8_t* font = machine.fontBlock0();
   int lines = height < PictureHeight - top ? height : PictureHeight - top;
   uint8_t* rowStart = &dots_[top * PictureWidth];
-  for (int column = 0; column < TextColumns; ++column) {
-    int index = firstCell + column;
-    uint16_t cell = index < TextCells ? machine.cell(index) : 0;
+  for (int column = 0; column < ScreenColumns; ++column) {
+    uint16_t cell = machine.shownCell(row, column);
     uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
-    uint8_t bg = (attribute >> 4) & 7;
-    uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : attribute & 15;
+    uint8_t bg = (uint8_t)BackgroundOf(attribute);
+    uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
     bool lineGraphics = IsLineGraphics(code);
     const uint8_t* glyph = font + code * FontSlot;
     uint8_t* out = rowStart + column * CellWidth;
@@ -80,13 +78,13 @@ void Raster::DrawRow(const Machine& machine, int firstCell, int top, int height,
 
 // The cursor: its lines of the cell drawn as glyph rows of full ink, in the
 // cell's foreground colour.
-void Raster::DrawCursor(const Machine& machine, int start, int height) {
-  int offset = machine.cursorLocation() - start;
+void Raster::DrawCursor(const Machine& machine, int height) {
+  int offset = machine.cursorLocation() - machine.startAddress();
   if (!machine.cursorVisible() || offset < 0) return;
-  int row = offset / TextColumns, column = offset % TextColumns;
-  int index = start + offset;
-  uint16_t cell = index < TextCells ? machine.cell(index) : 0;
-  uint8_t fg = (cell >> 8) & 15, bg = (cell >> 12) & 7;
+  int row = offset / ScreenColumns, column = offset % ScreenColumns;
+  uint16_t cell = machine.shownCell(row, column);
+  uint8_t attribute = (uint8_t)(cell >> 8);
+  uint8_t fg = (uint8_t)ForegroundOf(attribute), bg = (uint8_t)BackgroundOf(attribute);
   bool lineGraphics = IsLineGraphics((uint8_t)cell);
   int first = machine.crtc(CrtcCursorStart) & 0x1F, last = machine.crtc(CrtcCursorEnd) & 0x1F;
   for (int line = first; line <= last && line < height; ++line) {
@@ -100,16 +98,15 @@ bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
   dots_.swap(previousDots_);
   uint32_t previousColours[TextColours];
   std::memcpy(previousColours, colours_, sizeof colours_);
-  for (int i = 0; i < TextColours; ++i) colours_[i] = DacColour(machine, AttributePalette[i]);
+  for (int i = 0; i < TextColours; ++i) colours_[i] = TextColourRgb(machine, i);
 
   // The display keeps its 400 lines whatever the cell height, so shorter
-  // cells show more rows of text memory, row r from cell start + 80r.
-  int height = (machine.crtc(CrtcMaxScanLine) & 0x1F) + 1;
-  int start = machine.crtc(CrtcStartHigh) << 8 | machine.crtc(CrtcStartLow);
+  // cells show more rows of text memory.
+  int height = machine.cellHeight();
   for (int row = 0, top = 0; top < PictureHeight; ++row, top += height) {
-    DrawRow(machine, start + row * TextColumns, top, height, phase.characters);
+    DrawRow(machine, row, top, height, phase.characters);
   }
-  if (phase.cursor) DrawCursor(machine, start, height);
+  if (phase.cursor) DrawCursor(machine, height);
 
   bool changed = !drawn_ || std::memcmp(colours_, previousColours, sizeof colours_) != 0 ||
                  std::memcmp(dots_.data(), previousDots_.data(), dots_.size()) != 0;

@@ -7,9 +7,8 @@
 
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/cell_dots.h"
+#include "platform/host/picture/picture_size.h"
 
-constexpr int PictureWidth = 720;
-constexpr int PictureHeight = 400;
 constexpr int TextColours = 16;
 
 // Blink phases from the frame counter, at the VGA's rates: blinking
@@ -27,8 +26,8 @@ uint64_t NextCursorPhaseFrame(uint64_t frame);
 // the same state always gives the same picture.
 constexpr BlinkPhase SteadyPhase = {true, true};
 
-// A DAC entry of 6-bit components as a 0x00RRGGBB pixel.
-uint32_t DacColour(const Machine& machine, uint8_t entry);
+// A text colour (0-15) as the display shows it now: a 0x00RRGGBB pixel.
+uint32_t TextColourRgb(const Machine& machine, int textColour);
 
 // The picture is kept as the text colour (0-15) of every dot and the 16
 // colours the DAC gives them now, so that a palette change costs no redrawing
@@ -52,8 +51,8 @@ class Raster {
   uint32_t border() const { return colours_[OverscanColour]; }
 
  private:
-  void DrawRow(const Machine& machine, int firstCell, int top, int height, bool blinkOn);
-  void DrawCursor(const Machine& machine, int start, int height);
+  void DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn);
+  void DrawCursor(const Machine& machine, int height);
 
   std::vector<uint8_t> dots_, previousDots_;
   uint32_t colours_[TextColours] = {};

@@ -1,8 +1,5 @@
 #include "platform/host/picture/text_lines_png.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
@@ -55,42 +52,17 @@ void TextLinesPng::Abandon() {
   if (png_) png_destroy_write_struct(&png_, &info_);
   png_ = nullptr;
   info_ = nullptr;
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-    RemoveIfMade();
-  }
+  file_ = nullptr;
 }
 
-// Only a file this picture made goes: never one that was there before
-// (a device, a FIFO, someone's file).
-void TextLinesPng::RemoveIfMade() {
-  if (made_) unlink(path_.c_str());
-  made_ = false;
-}
-
-bool TextLinesPng::Begin(const std::string& path, int lines, const uint8_t* font,
-                         uint32_t background, uint32_t foreground, std::string& error) {
+bool TextLinesPng::Begin(std::FILE* file, int lines, const uint8_t* font, uint32_t background,
+                         uint32_t foreground, std::string& error) {
   Abandon();
-  path_ = path;
+  file_ = file;
   font_ = font;
   linesLeft_ = lines;
   row_.assign(RowBytes, 0);
   message_.clear();
-  made_ = false;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    made_ = true;
-  } else if (errno == EEXIST) {
-    fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  }
-  if (fd >= 0) file_ = fdopen(fd, "wb");
-  if (!file_) {
-    error = std::strerror(errno);
-    if (fd >= 0) close(fd);
-    RemoveIfMade();
-    return false;
-  }
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
   if (png_) info_ = png_create_info_struct(png_);
   if (!info_) {
@@ -161,17 +133,9 @@ bool TextLinesPng::Finish(std::string& error) {
   info_ = nullptr;
   std::FILE* file = file_;
   file_ = nullptr;
-  bool written = std::fflush(file) == 0 && !std::ferror(file);
-  int writeError = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    writeError = errno;
-  }
-  if (!written) {
-    error = std::strerror(writeError);
-    RemoveIfMade();
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    error = std::strerror(errno);
     return false;
   }
-  made_ = false;
   return true;
 }

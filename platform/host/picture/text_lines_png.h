@@ -1,8 +1,8 @@
 // Lines of text as one tall picture, drawn as the text mode draws a row of
 // cells: each line a row of 80 cells of 9x16 dots (720 dots wide) in one
-// background and one foreground colour, every byte its glyph. The PNG file
-// is written row by row in 1-bit indexed colour, so that only one row of
-// dots is ever held, however many lines there are.
+// background and one foreground colour, every byte its glyph. The PNG is
+// written row by row in 1-bit indexed colour, so that only one row of dots
+// is ever held, however many lines there are.
 #pragma once
 #include <png.h>
 
@@ -11,27 +11,29 @@
 #include <string>
 #include <vector>
 
-constexpr int LinesPictureWidth = 720;
-constexpr int LineDotRows = 16;  // dot rows of one line: the glyphs' height
-constexpr int LineCells = 80;
+#include "platform/host/picture/picture_size.h"
+
+constexpr int LinesPictureWidth = PictureWidth;
+constexpr int LineDotRows = CellHeight;  // dot rows of one line: the glyphs' height
+constexpr int LineCells = ScreenColumns;
 
 class TextLinesPng {
  public:
   TextLinesPng() = default;
   TextLinesPng(const TextLinesPng&) = delete;
   TextLinesPng& operator=(const TextLinesPng&) = delete;
-  // A file that Begin made and that was not finished is removed.
   ~TextLinesPng();
 
   // Each returns false with the reason (a few words, without the path) in
-  // error; a file that Begin made is then removed.
-  // Creates path for a picture of lines rows (at least 1), drawn with font
-  // (256 glyphs of 16 row bytes, bit 7 leftmost); colours are 0x00RRGGBB.
-  bool Begin(const std::string& path, int lines, const uint8_t* font, uint32_t background,
+  // error; what was written is then of no use, and the caller removes it.
+  // Begins a picture of lines rows (at least 1) on file, which the caller
+  // owns, drawn with font (256 glyphs of 16 row bytes, bit 7 leftmost);
+  // colours are 0x00RRGGBB.
+  bool Begin(std::FILE* file, int lines, const uint8_t* font, uint32_t background,
              uint32_t foreground, std::string& error);
   // The next line: up to 80 characters, the rest of the row background.
   bool AddLine(const uint8_t* chars, int length, std::string& error);
-  // Writes the end of the file once every line has come.
+  // Writes the end of the picture once every line has come, and flushes it.
   bool Finish(std::string& error);
 
  private:
@@ -39,7 +41,6 @@ class TextLinesPng {
   static void OnWarning(png_structp, png_const_charp) {}
   static void OnWrite(png_structp png, png_bytep data, size_t length);
   static void OnFlush(png_structp png);
-  void RemoveIfMade();
   bool WriteRow(std::string& error);
   bool Fail(std::string& error);
   void Abandon();
@@ -47,8 +48,7 @@ class TextLinesPng {
   png_structp png_ = nullptr;
   png_infop info_ = nullptr;
   std::FILE* file_ = nullptr;
-  std::string path_, message_;
-  bool made_ = false;  // the file did not exist before Begin
+  std::string message_;
   const uint8_t* font_ = nullptr;
   int linesLeft_ = 0;
   std::vector<uint8_t> row_;  // one row of packed dots

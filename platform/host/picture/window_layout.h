@@ -7,12 +7,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/host/picture/picture_size.h"
+
 class Raster;
 
-constexpr int StretchedHeight = 540;  // 400 lines on a 4:3 area 720 dots wide
-constexpr int BorderDots = 8;         // border width at scale 1, left and right
-constexpr int BorderLines = 6;        // border height at scale 1, top and bottom
-constexpr int WindowStartWidth = 720 + 2 * BorderDots;
+constexpr int StretchedHeight = PictureWidth * 3 / 4;  // 400 lines on a 4:3 area
+constexpr int BorderDots = 8;                          // border width at scale 1, left and right
+constexpr int BorderLines = 6;                         // border height at scale 1, top and bottom
+constexpr int WindowStartWidth = PictureWidth + 2 * BorderDots;
 constexpr int WindowStartHeight = StretchedHeight + 2 * BorderLines;
 
 struct Area {
@@ -30,18 +32,19 @@ constexpr int StretchedSourceLine(int y) { return (20 * y + 10) / 27; }
 
 constexpr WindowLayout LayoutFor(int width, int height) {
   WindowLayout layout;
-  int scale = width / 720 < height / StretchedHeight ? width / 720 : height / StretchedHeight;
+  int scale = width / PictureWidth < height / StretchedHeight ? width / PictureWidth
+                                                              : height / StretchedHeight;
   Area& p = layout.picture;
   if (scale >= 1) {
-    p.width = 720 * scale;
+    p.width = PictureWidth * scale;
     p.height = StretchedHeight * scale;
-  } else if (width * StretchedHeight <= height * 720) {
+  } else if (width * StretchedHeight <= height * PictureWidth) {
     // Smaller than the picture: the largest 4:3 area that fits.
     p.width = width;
-    p.height = width * StretchedHeight / 720;
+    p.height = width * StretchedHeight / PictureWidth;
   } else {
     p.height = height;
-    p.width = height * 720 / StretchedHeight;
+    p.width = height * PictureWidth / StretchedHeight;
   }
   p.x = (width - p.width) / 2;
   p.y = (height - p.height) / 2;

@@ -68,6 +68,8 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
         problem = "--png needs the name of the PNG file to write";
         return false;
       }
+    } else if (arg == "--lf") {
+      line.lineFeeds = true;
     } else if (program.offersPicture && arg == "--thumbnail") {
       if (argc - i <= 3) {
         problem = "--thumbnail needs SIZE, FILE and OUT.png";
@@ -107,7 +109,7 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
 }
 
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
-  std::fprintf(out, "usage: %s [--help] [--version]%s%s [--] [FILE]\n", program.name,
+  std::fprintf(out, "usage: %s [--help] [--version] [--lf]%s%s [--] [FILE]\n", program.name,
                program.offersPicture ? " [--png OUT.png]" : "",
                program.offersPixels ? " [--pixels]" : "");
   if (program.offersPicture) {
@@ -119,16 +121,20 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
   PrintUsage(program, out);
   std::fprintf(out,
                "Shows FILE (code page 437 text art, DOS line ends), else QUARVEN.NFO of the\n"
-               "current folder, %s.\n"
+               "current folder, %s. FILE - is standard input%s.\n"
                "\n"
                "Options:\n"
                "  -h, --help       this help, then exit\n"
-               "  --version        the version, then exit\n",
-               program.offersPicture ? "full screen in this terminal" : "in a window");
+               "  --version        the version, then exit\n"
+               "  --lf             for this run, an LF without CR ends a line too (as if\n"
+               "                   through unix2dos); the file is not touched\n",
+               program.offersPicture ? "full screen in this terminal" : "in a window",
+               program.offersPicture ? ", read without FILE where it is a pipe" : "");
   if (program.offersPicture) {
     std::fprintf(out,
                  "  --png OUT.png    write every line as one picture instead of showing it,\n"
-                 "                   a row of 720x16 dots a line; needs no terminal\n"
+                 "                   a row of 720x16 dots a line; needs no terminal; OUT is\n"
+                 "                   a new file, a PNG to replace, or - (standard output)\n"
                  "  --thumbnail SIZE FILE OUT.png\n"
                  "                   write the first page as a picture within SIZE x SIZE\n"
                  "                   pixels (4:3, SIZE 1 to %d), for file managers\n",

@@ -1,7 +1,8 @@
 // The command line of the viewers, quarven and quarven-window:
 //   PROGRAM [OPTIONS] [FILE]
-// with --help, --version, --png OUT, --thumbnail SIZE FILE OUT and
-// --pixels (where offered) and -- to end the options.
+// with --help, --version, --lf, --png OUT, --thumbnail SIZE FILE OUT and
+// --pixels (where offered) and -- to end the options. FILE "-" is standard
+// input.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@ struct ViewerCommandLine {
   std::string file;     // empty: QUARVEN.NFO of the current folder
   std::string picture;  // the PNG file for --png
   bool pixels = false;
+  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
   // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
   std::string thumbnail;
   int thumbnailSize = 0;

@@ -21,6 +21,7 @@
 #ifdef QUARVEN_WITH_WINDOW
 #include "platform/host/frontends/window/window_display.h"
 #endif
+#include "platform/pc_numbers.h"
 #include "platform/run_time.h"
 #include "platform/video_bios.h"
 
@@ -32,14 +33,10 @@ constexpr char WindowOption[] = " [--window | --pixels] [--first N]";
 constexpr char WindowOption[] = " [--pixels] [--first N]";
 #endif
 
-constexpr int Columns = 80;
 constexpr int ArtRows = 23;                 // rows 2 to 24, between the caption and the key help
 constexpr uint8_t CaptionAttribute = 0x40;  // black on red
 constexpr uint8_t ArtAttribute = 0x07;
 constexpr uint8_t HelpAttribute = 0x70;
-constexpr uint8_t EscKey = 27;
-constexpr uint8_t CtrlCKey = 3;  // a terminal in raw mode gives Ctrl+C as a key
-constexpr uint8_t GlyphHeight = 16;
 
 // Pauses in displayed frames (70 a second), so that the display shows what
 // was drawn at the next frame.
@@ -128,7 +125,7 @@ std::vector<std::string> FirstPage(const std::string& bytes) {
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
       lines.emplace_back();
-    } else if ((int)lines.back().size() < Columns) {
+    } else if ((int)lines.back().size() < ScreenColumns) {
       lines.back().push_back(c);
     }
   }
@@ -158,15 +155,15 @@ std::vector<std::string> art;
 int firstTransition = 0;  // index into Transitions
 
 void WriteRow(int row, const std::string& text, uint8_t attribute) {
-  for (int x = 0; x < Columns; ++x) {
+  for (int x = 0; x < ScreenColumns; ++x) {
     uint8_t ch = x < (int)text.size() ? (uint8_t)text[x] : ' ';
-    WriteScreenCell((uint16_t)((row - 1) * Columns + x), (uint16_t)(attribute << 8 | ch));
+    WriteScreenCell((uint16_t)((row - 1) * ScreenColumns + x), (uint16_t)(attribute << 8 | ch));
   }
 }
 
 // Straight into text memory, so that no byte of the art is taken as a control.
 void DrawPage(const Transition& t) {
-  char caption[Columns + 1];
+  char caption[ScreenColumns + 1];
   std::snprintf(caption, sizeof caption, " %d/%d  Hide %d: %s, then show %d", t.hide,
                 TransitionCount, t.hide, t.name, t.show);
   WriteRow(1, caption, CaptionAttribute);
@@ -183,14 +180,14 @@ void Hold(int frames) {
 bool NextWanted() {
   uint8_t key = ReadKeyCode();
   if (key == 0) ReadKeyCode();
-  return key != EscKey && key != CtrlCKey;
+  return key != EscapeCode && key != CtrlCCode;  // a raw terminal gives Ctrl+C as a key
 }
 
 void RunDemo() {
   StartRunTime();
   StartConsole();
   SelectDisplayPage(0);
-  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphHeight);
+  LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphRows);
   HideCursor();
   for (int i = firstTransition;; i = (i + 1) % TransitionCount) {
     const Transition& t = Transitions[i];

@@ -1,5 +1,6 @@
-// quarven --png: every line the loader holds of the file, as the pager
-// draws lines, in one picture of one text row per line; no terminal needed.
+// quarven --png: every line the loader holds of the file, each as the page
+// shows it on its row, in one picture of one text row per line; no
+// terminal needed.
 #pragma once
 #include <string>
 
@@ -7,7 +8,10 @@
 
 // Loads the file run names (run.fileArgument, else QUARVEN.NFO) through the
 // program's own loader on an emulated PC of its own, and writes the picture
-// to path. Returns the program's exit code: 0 when written, a run-time
+// to out ("-": standard output). A streamFd of 0 or more is read whole
+// first (stream_input.h) and stands for the file. A file is replaced only once the picture
+// is whole. Returns the program's exit code: 0 when written, a run-time
 // error's number (its report in run.standardOutput) when the file could not
-// be read; when the picture cannot be written, -1 with the reason in error.
-int WriteFilePicture(const std::string& path, HostRun& run, std::string& error);
+// be read, BreakExitCode when a signal ended it (nothing written); when the
+// picture cannot be written, -1 with the reason in error.
+int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::string& error);

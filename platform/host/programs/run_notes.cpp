@@ -7,6 +7,7 @@
 
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/run/regular_file.h"
+#include "platform/host/run/stream_input.h"
 #include "viewer/line_table.h"
 
 namespace {
@@ -61,12 +62,16 @@ void PrintRunNotes(const char* programName, const std::string& fileName, bool na
                    programName, name, (int)TotalLines);
       break;
     case LoadEnd::WholeFile:
+      if (run.memoryCut) {
+        std::fprintf(stderr, "%s: %s: only its first %u MiB were read; the rest was left unread\n",
+                     programName, name, (unsigned)(MaxStreamBytes >> 20));
+      }
       break;
   }
   if (run.readLineFeed && !run.readCarriageReturn) {
     std::fprintf(stderr,
                  "%s: %s: the lines end in LF without CR, so it was read as one line, as DOS "
-                 "reads it; unix2dos converts it\n",
-                 programName, name);
+                 "reads it; %s --lf reads each LF as a line end\n",
+                 programName, name, programName);
   }
 }

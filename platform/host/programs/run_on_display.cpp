@@ -59,5 +59,7 @@ int RunOnDisplay(const char* programName, const std::vector<Display*>& displays,
     std::fprintf(stderr, "%s: %s; showed %s instead\n", programName, passedOver.c_str(),
                  display->name());
   }
+  std::string note = display->NoteAfterRun();
+  if (!note.empty()) std::fprintf(stderr, "%s: %s\n", programName, note.c_str());
   return run.exitCode;
 }

@@ -2,60 +2,84 @@
 
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/file_picture.h"
+#include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/programs/thumbnail.h"
+#include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
+#include "platform/host/run/stream_input.h"
+#include "platform/host/stop/stop_signals.h"
 #include "viewer/program_run.h"
 
 namespace {
-
-constexpr char DefaultFile[] = "QUARVEN.NFO";
 
 int Refuse(const ViewerProgram& program, const std::string& problem) {
   std::fprintf(stderr, "%s: %s\n", program.name, problem.c_str());
   return ExitStatus::CommandLine;
 }
 
-// Whether FILE can be viewed; if not, the one line that says why.
-bool FileReadable(const std::string& file, std::string& problem) {
-  std::string reason;
-  if (file.size() > MaxFileArgumentLength) {
-    reason = "the name is longer than 255 bytes";
-  } else if (CheckRegularFile(file.c_str(), reason)) {
-    return true;
+// What the program writes (a run-time error's report, the ^C of a break),
+// on standard output where it writes it, or on standard error where
+// standard output carries the picture.
+void WriteReport(const HostRun& run, int code, std::FILE* out) {
+  std::fwrite(run.standardOutput.data(), 1, run.standardOutput.size(), out);
+  if (code == BreakExitCode) std::fputs("^C\n", out);
+  std::fflush(out);
+}
+
+HostRun RunFor(const ViewerCommandLine& line) {
+  HostRun run;
+  run.fileArgument = line.file;
+  run.lineFeedEnds = line.lineFeeds;
+  return run;
+}
+
+int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, ViewerInput& input) {
+  std::string problem;
+  if (!CheckPictureTarget(line.picture, problem)) return Refuse(program, problem);
+  if (!input.named && !FileReadable(DefaultFile, problem)) {
+    return Refuse(program, problem + "; name the file to draw: " + program.name + " --png " +
+                               PrintableName(line.picture) + " FILE");
   }
-  problem = "cannot read " + PrintableName(file) + ": " + reason;
-  return false;
-}
-
-// The report of a run-time error, on standard output where the program writes it.
-void WriteReport(const HostRun& run) {
-  std::fwrite(run.standardOutput.data(), 1, run.standardOutput.size(), stdout);
-  std::fflush(stdout);
-}
-
-int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line,
-                 const std::string& file) {
-  if (SameFile(line.picture, file)) {
+  if (input.streamFd < 0 && SameFile(line.picture, line.file.empty() ? DefaultFile : line.file)) {
     return Refuse(program, PrintableName(line.picture) +
                                " is the file to draw; name another file for the picture");
   }
-  HostRun run;
-  run.fileArgument = line.file;
+  HostRun run = RunFor(line);
   std::string error;
-  int code = WriteFilePicture(line.picture, run, error);
+  int code = WriteFilePicture(line.picture, run, input.streamFd, error);
   if (code < 0) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
                  PrintableName(line.picture).c_str(), error.c_str());
     return ExitStatus::CannotWrite;
   }
-  WriteReport(run);
-  PrintRunNotes(program.name, PrintableName(file), !line.file.empty(), run);
+  WriteReport(run, code, line.picture == StandardStreamName ? stderr : stdout);
+  PrintRunNotes(program.name, input.shownName, input.named, run);
+  return code;
+}
+
+int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
+         ViewerInput& input) {
+  HostRun run = RunFor(line);
+  if (input.streamFd >= 0) {
+    // Before the terminal is touched, so that Ctrl+C there is still a
+    // signal, which ends the wait as a break.
+    CatchStopSignals();
+    bool stopped = ReadStream(input.streamFd, run) == StreamRead::Stopped;
+    ReleaseSignals();
+    if (stopped) {
+      WriteReport(run, BreakExitCode, stdout);
+      return BreakExitCode;
+    }
+  }
+  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
+  PrintRunNotes(program.name, input.shownName, input.named, run);
   return code;
 }
 
@@ -74,7 +98,7 @@ int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) 
                  PrintableName(line.thumbnail).c_str(), error.c_str());
     return ExitStatus::CannotWrite;
   }
-  WriteReport(run);
+  WriteReport(run, code, stdout);
   return code;
 }
 
@@ -99,15 +123,15 @@ int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int a
     default:
       break;
   }
-  // Without FILE a missing QUARVEN.NFO is no error: the viewer shows an empty page.
-  if (!line.file.empty() && !FileReadable(line.file, problem)) return Refuse(program, problem);
-  const std::string file = line.file.empty() ? DefaultFile : line.file;
-  if (line.action == ViewerCommandLine::Action::Picture) return WritePicture(program, line, file);
-  if (line.action == ViewerCommandLine::Action::Thumbnail) return WriteFirstPage(program, line);
-
-  HostRun run;
-  run.fileArgument = line.file;
-  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
-  PrintRunNotes(program.name, PrintableName(file), !line.file.empty(), run);
+  if (line.action == ViewerCommandLine::Action::Thumbnail) {
+    if (!FileReadable(line.file, problem)) return Refuse(program, problem);
+    return WriteFirstPage(program, line);
+  }
+  ViewerInput input;
+  if (!ChooseViewerInput(program, line, input, problem)) return Refuse(program, problem);
+  int code = line.action == ViewerCommandLine::Action::Picture
+                 ? WritePicture(program, line, input)
+                 : View(program, displays, line, input);
+  CloseViewerInput(input);
   return code;
 }

@@ -1,7 +1,7 @@
 // The run time's side that is the same on every host: the run and its end,
-// the file named on the command line, the heap arena and the break hook.
-// The operating system's calls (the file, standard output) are in
-// posix_calls.cpp, or in platform/host/windows/ for Windows.
+// the file (or the stream in memory) the program reads, the heap arena and
+// the break hook. The operating system's calls are in posix_calls.cpp, or in
+// platform/host/windows/ for Windows.
 #include "platform/host/run/host_system.h"
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 #include "platform/text_file.h"
 
@@ -18,6 +19,7 @@ HostRun* current = nullptr;
 
 // The machine's end of the run: a break taken, or a display's end.
 [[noreturn]] void EndFromMachine(int code) { EndRun(code); }
+
 }  // namespace
 
 // A stop request is taken at each call of the run time, as DOS takes
@@ -49,12 +51,33 @@ int RunOnHost(HostRun& run, void (*program)()) {
     program();
     run.exitCode = -1;  // returned without ending the program (tests of single procedures)
   }
-  CloseRunFile(run);
+  if (run.fd >= 0) {
+    CloseOpenFile(run.fd);
+    run.fd = -1;
+  }
+  run.memoryOpen = false;
   // The run's end jumps into this frame only while it lasts: a stop
   // requested after it has nothing to end.
   if (HasCurrentMachine()) CurrentMachine().SetEnd(nullptr);
   current = outer;
   return run.exitCode;
+}
+
+uint16_t SystemOpenFile(const char* name) {
+  TakeStopRequest();
+  HostRun& run = CurrentRun();
+  run.lastWasCarriageReturn = false;
+  if (run.fromMemory) {
+    run.memoryOpen = true;
+    run.memoryAt = 0;
+    return 0;
+  }
+  // Only a regular file is read: DOS knows no FIFOs, and a device or a
+  // socket may block or never end. Each fails as a folder does.
+  OpenedFile file = OpenRegularFile(name);
+  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
+  run.fd = file.fd;
+  return 0;
 }
 
 uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
@@ -63,6 +86,8 @@ uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
   std::memcpy(name, argument.data(), length);
   return (uint8_t)length;
 }
+
+namespace {
 
 // Notes which line ends the file's text holds, up to its first Ctrl+Z.
 void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
@@ -76,6 +101,72 @@ void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count) {
     run.readCarriageReturn = true;
   }
   if (!run.readLineFeed && std::memchr(bytes, LineFeedChar, count)) run.readLineFeed = true;
+}
+
+// Reads up to count bytes of the open file or the stream in memory.
+uint16_t ReadBytes(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got) {
+  if (run.memoryOpen) {
+    size_t left = run.memoryFile.size() - run.memoryAt;
+    if (left == 0 && run.memoryReadError != 0) return run.memoryReadError;
+    if (left > count) left = count;
+    std::memcpy(buffer, run.memoryFile.data() + run.memoryAt, left);
+    run.memoryAt += left;
+    *got = (uint16_t)left;
+    return 0;
+  }
+  if (run.fd < 0) return 6;
+  return ReadOpenFile(run.fd, buffer, count, got);
+}
+
+// Puts a CR before each LF that has none, in place: the first got bytes of
+// buffer, which has room for twice as many.
+uint16_t AddCarriageReturns(HostRun& run, uint8_t* buffer, uint16_t got) {
+  const bool carriageReturnFirst = run.lastWasCarriageReturn;
+  bool carriageReturn = carriageReturnFirst;
+  uint16_t added = 0;
+  for (uint16_t i = 0; i < got; ++i) {
+    if (buffer[i] == LineFeedChar && !carriageReturn) ++added;
+    carriageReturn = buffer[i] == CarriageReturn;
+  }
+  run.lastWasCarriageReturn = carriageReturn;
+  // From the end, so that every byte moves before anything lands on it.
+  int out = got + added;
+  for (int i = got - 1; i >= 0; --i) {
+    buffer[--out] = buffer[i];
+    bool before = i > 0 ? buffer[i - 1] == CarriageReturn : carriageReturnFirst;
+    if (buffer[i] == LineFeedChar && !before) buffer[--out] = CarriageReturn;
+  }
+  return (uint16_t)(got + added);
+}
+
+}  // namespace
+
+uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
+  TakeStopRequest();
+  HostRun& run = CurrentRun();
+  *got = 0;
+  if (++run.reads == run.failRead) return run.failReadError;
+  // Converted, each byte may become two: half a buffer is read.
+  uint16_t asked = run.lineFeedEnds ? (uint16_t)(count / 2) : count;
+  uint16_t error = ReadBytes(run, buffer, asked, got);
+  if (error != 0) return error;
+  if (run.lineFeedEnds) *got = AddCarriageReturns(run, buffer, *got);
+  NoteLineEnds(run, buffer, *got);
+  return 0;
+}
+
+uint16_t SystemCloseFile() {
+  TakeStopRequest();
+  HostRun& run = CurrentRun();
+  if (run.memoryOpen) {
+    run.memoryOpen = false;
+    return run.failCloseError;
+  }
+  if (run.fd < 0) return 6;
+  int fd = run.fd;
+  run.fd = -1;
+  uint16_t error = CloseOpenFile(fd);
+  return error != 0 ? error : run.failCloseError;
 }
 
 void SystemWriteChar(uint8_t ch) {

@@ -21,6 +21,15 @@ struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
   bool echoStandardOutput = false;  // also write the program's output to fd 1
   std::string fileArgument;         // the file the command line names; empty: none
+  // An LF without a CR before it ends a line, as if the file had been
+  // through unix2dos (--lf); the file itself is not touched.
+  bool lineFeedEnds = false;
+  // A stream (standard input, a pipe) read whole before the run: the
+  // program opens it whatever name it asks for, and reads it as a file.
+  bool fromMemory = false;
+  std::string memoryFile;
+  uint16_t memoryReadError = 0;  // the DOS error a read past the bytes gives (0: the end)
+  bool memoryCut = false;        // the stream held more than was read
   // Fault injection for tests: the nth read (1-based) or the close fails
   // with this DOS error code.
   int failRead = 0;
@@ -37,6 +46,9 @@ struct HostRun {
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
   int fd = -1;                // the file open for the program (a C run-time descriptor on Windows)
+  bool memoryOpen = false;
+  size_t memoryAt = 0;
+  bool lastWasCarriageReturn = false;  // for lineFeedEnds, across reads
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
 };
@@ -63,10 +75,10 @@ HostRun& CurrentRun();
 // the run time's calls.
 void TakeStopRequest();
 
-// The operating system's side of a run, one file for each system.
-// Closes the run's file if it is open.
-void CloseRunFile(HostRun& run);
+// The operating system's side of a run, one file for each system
+// (posix_calls.cpp, platform/host/windows/windows_calls.cpp). Each returns 0
+// or a DOS error code.
+uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got);
+uint16_t CloseOpenFile(int fd);
 // Writes the bytes to the process's standard output, all of them unless it fails.
 void WriteStandardOutput(const uint8_t* bytes, size_t count);
-// Notes which line ends the bytes read from the file hold (for the notes after the run).
-void NoteLineEnds(HostRun& run, const uint8_t* bytes, size_t count);

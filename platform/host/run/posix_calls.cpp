@@ -1,12 +1,12 @@
-// The run time's calls into a POSIX system: the file the program reads,
-// standard output, and code addresses for the run-time error report.
+// The run time's calls into a POSIX system: reading and closing the file
+// the program reads, standard output, and code addresses for the run-time
+// error report.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 
 #include "platform/host/run/host_system.h"
-#include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 
 uint16_t DosErrorFromErrno(int error) {
@@ -35,42 +35,29 @@ uint16_t DosErrorFromErrno(int error) {
   }
 }
 
-uint16_t SystemOpenFile(const char* name) {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  // Only a regular file is read: DOS knows no FIFOs, and a device or a
-  // socket may block or never end. Each fails as a folder does.
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  run.fd = file.fd;
-  return 0;
-}
-
-uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  *got = 0;
-  if (++run.reads == run.failRead) return run.failReadError;
-  if (run.fd < 0) return 6;
+uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got) {
   for (;;) {
-    ssize_t n = read(run.fd, buffer, count);
+    ssize_t n = read(fd, buffer, count);
     if (n >= 0) {
       *got = (uint16_t)n;
-      NoteLineEnds(run, buffer, (size_t)n);
       return 0;
     }
     if (errno != EINTR) return DosErrorFromErrno(errno);
+    // A read the file system let a signal cut short: a stop ends the run now.
+    TakeStopRequest();
   }
 }
 
-uint16_t SystemCloseFile() {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  if (run.fd < 0) return 6;
-  int fd = run.fd;
-  run.fd = -1;
-  if (close(fd) != 0) return DosErrorFromErrno(errno);
-  return run.failCloseError;
+uint16_t CloseOpenFile(int fd) { return close(fd) != 0 ? DosErrorFromErrno(errno) : 0; }
+
+void WriteStandardOutput(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    ssize_t n = write(1, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    count -= (size_t)n;
+  }
 }
 
 #ifdef __EMSCRIPTEN__
@@ -87,19 +74,3 @@ uint16_t SystemCodeOffset(const void* address) {
   return (uint16_t)((uintptr_t)address - (uintptr_t)&__executable_start);
 }
 #endif
-
-void CloseRunFile(HostRun& run) {
-  if (run.fd < 0) return;
-  close(run.fd);
-  run.fd = -1;
-}
-
-void WriteStandardOutput(const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    ssize_t n = write(1, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    count -= (size_t)n;
-  }
-}

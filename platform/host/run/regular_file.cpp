@@ -11,15 +11,6 @@
 
 namespace {
 
-Unreadable FromMode(mode_t mode) {
-  if (S_ISREG(mode)) return Unreadable::None;
-  if (S_ISDIR(mode)) return Unreadable::Folder;
-  if (S_ISFIFO(mode)) return Unreadable::Fifo;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return Unreadable::Device;
-  if (S_ISSOCK(mode)) return Unreadable::Socket;
-  return Unreadable::Other;
-}
-
 OpenedFile Failed(int error) {
   OpenedFile file;
   file.error = error;
@@ -44,11 +35,20 @@ OpenedFile Failed(int error) {
 
 OpenedFile NotRegular(mode_t mode) {
   OpenedFile file;
-  file.why = FromMode(mode);
+  file.why = KindOfFile(mode);
   return file;
 }
 
 }  // namespace
+
+Unreadable KindOfFile(unsigned mode) {
+  if (S_ISREG(mode)) return Unreadable::None;
+  if (S_ISDIR(mode)) return Unreadable::Folder;
+  if (S_ISFIFO(mode)) return Unreadable::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Unreadable::Device;
+  if (S_ISSOCK(mode)) return Unreadable::Socket;
+  return Unreadable::Other;
+}
 
 OpenedFile OpenRegularFile(const char* path) {
   // The type is looked at before the open, so that no device is opened at
@@ -78,8 +78,6 @@ std::string MissingReason(int error) {
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
 uint16_t DosErrorFromSystem(int error) { return DosErrorFromErrno(error); }
-
-void CloseOpenedFile(int fd) { close(fd); }
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;

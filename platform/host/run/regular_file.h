@@ -30,6 +30,9 @@ OpenedFile OpenRegularFile(const char* path);
 // words ("no such file", "a FIFO, not a regular file", ...).
 bool CheckRegularFile(const char* path, std::string& reason);
 
+// What the file type of a stat's mode makes of it: None for a regular file.
+Unreadable KindOfFile(unsigned mode);
+
 // The few words for why (and error, for Other).
 std::string UnreadableReason(Unreadable why, int error);
 
@@ -41,8 +44,7 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // The system's side of the reasons (regular_file.cpp, or Windows' own):
 // the words for a file that is Missing with error, for any other error, and
-// its DOS error code; and the close of a file OpenRegularFile opened.
+// its DOS error code.
 std::string MissingReason(int error);
 std::string SystemErrorText(int error);
 uint16_t DosErrorFromSystem(int error);
-void CloseOpenedFile(int fd);

@@ -1,5 +1,6 @@
 // Why a file cannot be read, in words and as DOS's error code: the same on
 // every host, the system's own errors through regular_file.h's hooks.
+#include "platform/host/run/host_system.h"
 #include "platform/host/run/regular_file.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool CheckRegularFile(const char* path, std::string& reason) {
     reason = UnreadableReason(file.why, file.error);
     return false;
   }
-  CloseOpenedFile(file.fd);
+  CloseOpenFile(file.fd);
   return true;
 }
 

@@ -1,12 +1,12 @@
-// The run time's calls into Windows: the file the program reads, standard
-// output, and code addresses for the run-time error report.
+// The run time's calls into Windows: reading and closing the file the
+// program reads, standard output, and code addresses for the run-time error
+// report.
 #include "platform/host/windows/windows_calls.h"
 
 #include <io.h>
 #include <windows.h>
 
 #include "platform/host/run/host_system.h"
-#include "platform/host/run/regular_file.h"
 #include "platform/system.h"
 
 namespace {
@@ -17,10 +17,6 @@ constexpr unsigned long LastCriticalError = 31;   // ERROR_GEN_FAILURE: critical
 constexpr uint16_t CriticalErrorBase = 150;
 constexpr uint16_t DosInvalidHandle = 6;
 constexpr uint16_t DosNotEnoughMemory = 8;
-
-HANDLE RunFileHandle(const HostRun& run) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(run.fd));
-}
 
 }  // namespace
 
@@ -33,44 +29,16 @@ uint16_t DosErrorFromWindows(unsigned long error) {
   return CriticalErrorBase + (uint16_t)(LastCriticalError - FirstCriticalError);
 }
 
-uint16_t SystemOpenFile(const char* name) {
-  TakeStopRequest();
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  CurrentRun().fd = file.fd;
-  return 0;
-}
-
-uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  *got = 0;
-  if (++run.reads == run.failRead) return run.failReadError;
-  if (run.fd < 0) return DosInvalidHandle;
+uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got) {
   DWORD read = 0;
-  if (!ReadFile(RunFileHandle(run), buffer, count, &read, nullptr)) {
+  if (!ReadFile(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), buffer, count, &read, nullptr)) {
     return DosErrorFromWindows(GetLastError());
   }
   *got = (uint16_t)read;
-  NoteLineEnds(run, buffer, read);
   return 0;
 }
 
-uint16_t SystemCloseFile() {
-  TakeStopRequest();
-  HostRun& run = CurrentRun();
-  if (run.fd < 0) return DosInvalidHandle;
-  int fd = run.fd;
-  run.fd = -1;
-  if (_close(fd) != 0) return DosInvalidHandle;
-  return run.failCloseError;
-}
-
-void CloseRunFile(HostRun& run) {
-  if (run.fd < 0) return;
-  _close(run.fd);
-  run.fd = -1;
-}
+uint16_t CloseOpenFile(int fd) { return _close(fd) != 0 ? DosInvalidHandle : 0; }
 
 // WriteFile takes bytes as they are, to a console (in its output code page,
 // UTF-8 while the programs run), a pipe or a file.

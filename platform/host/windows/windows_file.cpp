@@ -4,6 +4,7 @@
 // file's handle, so the run keeps one kind of descriptor on every host.
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cwchar>
@@ -92,7 +93,13 @@ std::string SystemErrorText(int error) { return WindowsErrorText((DWORD)error); 
 
 uint16_t DosErrorFromSystem(int error) { return DosErrorFromWindows((DWORD)error); }
 
-void CloseOpenedFile(int fd) { _close(fd); }
+Unreadable KindOfFile(unsigned mode) {
+  if (S_ISREG(mode)) return Unreadable::None;
+  if (S_ISDIR(mode)) return Unreadable::Folder;
+  if (S_ISFIFO(mode)) return Unreadable::Fifo;
+  if (S_ISCHR(mode)) return Unreadable::Device;
+  return Unreadable::Other;
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION info[2];

@@ -18,10 +18,28 @@ std::string StringCap(const char* name) {
   return value;
 }
 
+// The same without the padding terminfo writes as $<5> or $<3*/>: a delay
+// for tputs, which would reach the terminal as text if sent.
+std::string SequenceCap(const char* name) {
+  std::string value = StringCap(name), bare;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '$' && i + 1 < value.size() && value[i + 1] == '<') {
+      size_t end = value.find('>', i);
+      if (end != std::string::npos) {
+        i = end;
+        continue;
+      }
+    }
+    bare.push_back(value[i]);
+  }
+  return bare;
+}
+
 }  // namespace
 
 ColourDepth ColourDepthFromEnvironment() {
   const char* colourTerm = std::getenv("COLORTERM");
+  if (std::getenv("STY")) return ColourDepth::Palette256;
   if (colourTerm && (!std::strcmp(colourTerm, "truecolor") || !std::strcmp(colourTerm, "24bit"))) {
     return ColourDepth::TrueColour;
   }
@@ -41,11 +59,33 @@ TerminalCaps ReadTerminalCaps(const char* term, int fd) {
   }
   caps.known = true;
   caps.cursorAddressing = !StringCap("cup").empty();
-  caps.acsc = StringCap("acsc");
-  caps.enterAlternate = StringCap("smacs");
-  caps.exitAlternate = StringCap("rmacs");
-  caps.enableAlternate = StringCap("enacs");
-  caps.repeat = StringCap("rep");
+  caps.acsc = SequenceCap("acsc");
+  caps.enterAlternate = SequenceCap("smacs");
+  caps.exitAlternate = SequenceCap("rmacs");
+  caps.enableAlternate = SequenceCap("enacs");
+  caps.repeat = SequenceCap("rep");
+  caps.backgroundErase = tigetflag("bce") > 0;
+  int colours = tigetnum("colors");
+  caps.colours = colours > 0 ? colours : 0;
+  TerminalCaps::Sequences& s = caps.sequences;
+  s.cup = SequenceCap("cup");
+  s.cuf = SequenceCap("cuf");
+  s.cub = SequenceCap("cub");
+  s.cuu = SequenceCap("cuu");
+  s.cud = SequenceCap("cud");
+  s.hpa = SequenceCap("hpa");
+  s.csr = SequenceCap("csr");
+  s.ri = SequenceCap("ri");
+  s.il = SequenceCap("il");
+  s.dl = SequenceCap("dl");
+  s.il1 = SequenceCap("il1");
+  s.dl1 = SequenceCap("dl1");
+  s.el = SequenceCap("el");
+  s.ech = SequenceCap("ech");
+  s.setaf = SequenceCap("setaf");
+  s.setab = SequenceCap("setab");
+  caps.enterScreen = SequenceCap("smcup");
+  caps.exitScreen = SequenceCap("rmcup");
   // Everything needed is copied: the entry is let go at once.
   TERMINAL* loaded = set_curterm(outer);
   del_curterm(loaded);

@@ -8,19 +8,25 @@
 
 TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   TerminalAbilities abilities;
-  // GNU screen, as it is set up by default, erases in the default colours.
-  const std::string& term = caps.term;
-  abilities.backgroundErase = !(term.compare(0, 6, "screen") == 0 && !std::getenv("TMUX"));
-  // rep in the form the presenter sends: the character, then CSI n b.
-  abilities.repeat = RepeatSequence(caps, 'x', 5) == "x\x1b[4b";
+  bool inTmux = std::getenv("TMUX") != nullptr, inScreen = std::getenv("STY") != nullptr;
+  // Background erase as the entry says. tmux erases in the current colours
+  // whatever TERM inside it claims; GNU screen, as it is set up by default,
+  // in the default colours, unless its own entry says otherwise
+  // (screen.*-bce). Where both are around (TMUX and STY set), which is the
+  // inner one is unknown: the safe way, screen's, holds.
+  bool screenEntry = caps.term.compare(0, 6, "screen") == 0;
+  abilities.backgroundErase =
+      inScreen ? caps.backgroundErase && screenEntry : inTmux || caps.backgroundErase;
+  // GNU screen drops REP, whatever TERM inside it says.
+  abilities.repeat = TerminalCodes(caps).repeats() && !inScreen;
   // tmux repeats ASCII characters only, whatever TERM inside it claims.
-  abilities.repeatOnlyAscii = std::getenv("TMUX") != nullptr;
+  abilities.repeatOnlyAscii = inTmux;
   return abilities;
 }
 
 bool TerminalDisplay::Start(std::string&) {
-  presenter_ = std::make_unique<TerminalPresenter>(ColourDepthFromEnvironment(),
-                                                   TerminalAbilitiesFor(caps()));
+  presenter_ = std::make_unique<TerminalPresenter>(
+      ColourDepthFromEnvironment(), TerminalAbilitiesFor(caps()), TerminalCodes(caps()));
   glyphs_ = GlyphEncoding::ForLocale(caps());
   presenter_->UseGlyphs(glyphs_);
   return true;
@@ -36,12 +42,12 @@ void TerminalDisplay::CheckSize() {
     columns = PictureColumns;
     rows = PictureRows;
   }
-  fits_ = columns >= PictureColumns && rows >= PictureRows;
+  fits_ = columns >= PictureColumns && rows >= FewestTerminalRows;
   presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
     std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
-                          "Make the terminal at least 80x25 to see the viewer (it is now " +
+                          "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
   }
@@ -52,6 +58,9 @@ void TerminalDisplay::Present(Machine& machine) {
   if (closed() || !fits_) return;
   if (presented_ && machine.changes() == presentedChanges_) return;
   ComposePicture(machine, presenter_->depth(), picture_);
+  if (presenter_->shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
+    unshownRowInked_ = true;
+  }
   out_.clear();
   presenter_->Present(picture_, out_);
   Send(out_);
@@ -69,4 +78,10 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   } else {
     out = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
   }
+}
+
+std::string TerminalDisplay::NoteAfterRun() const {
+  if (!unshownRowInked_) return "";
+  return "row 25 of the screen held text that this terminal of 24 rows did not show; a "
+         "terminal of 25 rows shows it";
 }

@@ -17,6 +17,9 @@ class TerminalDisplay : public TtyDisplay {
  public:
   explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
   const char* name() const override { return "text"; }
+  // Where row 25 held something during the run that a terminal of 24 rows
+  // did not show.
+  std::string NoteAfterRun() const override;
 
  private:
   bool Start(std::string& problem) override;
@@ -33,4 +36,5 @@ class TerminalDisplay : public TtyDisplay {
   bool sizeKnown_ = false, fits_ = true;
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
+  bool unshownRowInked_ = false;
 };

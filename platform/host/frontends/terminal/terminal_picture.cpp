@@ -5,32 +5,42 @@
 TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth) {
   uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
   TerminalCell shown;
-  shown.bg = TerminalColour(dac + 3 * AttributePalette[(attribute >> 4) & 7], depth);
+  shown.bg = TerminalColour(TextColourEntry(dac, BackgroundOf(attribute)), depth);
   if (GlyphBlank(code)) {
     shown.code = 0x20;
   } else {
     shown.code = code;
-    shown.fg = TerminalColour(dac + 3 * AttributePalette[attribute & 15], depth);
+    shown.fg = TerminalColour(TextColourEntry(dac, ForegroundOf(attribute)), depth);
   }
   return shown;
 }
 
 void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& picture) {
-  uint8_t field = machine.crtc(9) & 0x1F;
+  uint8_t maxScanLine = machine.crtc(CrtcMaxScanLine);
   const uint8_t* dac = machine.dac();
-  picture.border = TerminalColour(dac + 3 * AttributePalette[OverscanColour], depth);
+  picture.border = TerminalColour(machine.textColourDac(OverscanColour), depth);
+  // The cursor's place on the screen, counted from the start address as
+  // the cells are; before it, on no row.
+  int cursor = machine.cursorLocation() - machine.startAddress();
+  int cursorRow = cursor >= 0 ? cursor / ScreenColumns : -1;
   picture.cursorShown = false;
-  picture.cursorRow = machine.cursorRow() < PictureRows ? machine.cursorRow() : PictureRows - 1;
-  picture.cursorColumn = machine.cursorColumn();
+  picture.cursorRow = cursorRow < 0 ? 0 : cursorRow < PictureRows ? cursorRow : PictureRows - 1;
+  picture.cursorColumn = cursor >= 0 ? cursor % ScreenColumns : 0;
   for (int t = 0; t < PictureRows; ++t) {
-    int row = TextRowShown(t, field);
+    int row = TextRowShown(t, maxScanLine);
     for (int c = 0; c < PictureColumns; ++c) {
-      int index = row * PictureColumns + c;
-      picture.cells[t][c] = ComposeCell(index < TextCells ? machine.cell(index) : 0, dac, depth);
+      picture.cells[t][c] = ComposeCell(machine.shownCell(row, c), dac, depth);
     }
-    if (row == machine.cursorRow() && !picture.cursorShown) {
+    if (row == cursorRow && !picture.cursorShown) {
       picture.cursorShown = machine.cursorVisible();
       picture.cursorRow = t;
     }
   }
+}
+
+bool RowHasInk(const TerminalPicture& picture, int row) {
+  for (const TerminalCell& cell : picture.cells[row]) {
+    if (!cell.blank() || cell.bg != picture.border) return true;
+  }
+  return false;
 }

@@ -4,11 +4,16 @@
 #include <cstdint>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
+#include "platform/host/pc/vga/vga_crtc.h"
+#include "platform/pc_numbers.h"
 
 class Machine;
 
-constexpr int PictureColumns = 80;
-constexpr int PictureRows = 25;
+constexpr int PictureColumns = ScreenColumns;
+constexpr int PictureRows = ScreenRows;
+// The fewest rows a terminal may have: the usual 24 show rows 1 to 24, as
+// the viewer never draws on row 25 but where a line carries over onto it.
+constexpr int FewestTerminalRows = 24;
 
 struct TerminalCell {
   uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h
@@ -25,12 +30,15 @@ struct TerminalPicture {
   uint32_t border = 0;                  // the overscan colour, shown around the picture
 };
 
-// The text row that terminal row t shows when the character cells are
-// field + 1 scan lines tall: the one under the middle of the 16 scan lines
-// that t stands for, as the 400 lines of the display keep their place.
-inline int TextRowShown(int terminalRow, uint8_t maxScanField) {
-  return (16 * terminalRow + 8) / ((maxScanField & 0x1F) + 1);
+// The text row that terminal row t shows when CRTC register 09h holds
+// maxScanLine: the one under the middle of the 16 scan lines that t stands
+// for, as the 400 lines of the display keep their place.
+inline int TextRowShown(int terminalRow, uint8_t maxScanLine) {
+  return (CellHeight * terminalRow + CellHeight / 2) / CellHeightOf(maxScanLine);
 }
+
+// Whether picture row holds anything but blanks in the border's colour.
+bool RowHasInk(const TerminalPicture& picture, int row);
 
 // One cell as it looks: the picture of the code in the attribute's colours
 // through the attribute palette and the DAC. The blink bit shows nothing.

@@ -15,18 +15,11 @@ constexpr int MaxLineFeeds = 3;
 // Background colours told apart when counting the blanks of rows.
 constexpr int BlankKinds = 8;
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
-
-void AppendCsi(int n, char final, std::string& out) {
-  out += "\x1b[";
-  if (n != 1) AppendNumber(n, out);
-  out.push_back(final);
-}
-
-std::string Csi(int n, char final) {
+// What a sequence of the codes spells, "" where the terminal has none.
+template <typename Code>
+std::string Spell(Code code) {
   std::string s;
-  AppendCsi(n, final, s);
-  return s;
+  return code(s) ? s : std::string();
 }
 
 uint64_t RowHash(const TerminalCell* cells, int count) {
@@ -52,15 +45,17 @@ TerminalCell Blank(uint32_t bg) {
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter(ColourDepth depth, TerminalAbilities abilities)
-    : depth_(depth), abilities_(abilities) {
+TerminalPresenter::TerminalPresenter(ColourDepth depth, TerminalAbilities abilities,
+                                     TerminalCodes codes)
+    : depth_(depth), abilities_(abilities), codes_(std::move(codes)) {
   Resize(PictureColumns, PictureRows);
 }
 
 void TerminalPresenter::Resize(int columns, int rows) {
   columns_ = columns > PictureColumns ? columns : PictureColumns;
-  rows_ = rows > PictureRows ? rows : PictureRows;
-  top_ = (rows_ - PictureRows) / 2;
+  rows_ = rows > FewestTerminalRows ? rows : FewestTerminalRows;
+  shownRows_ = rows_ < PictureRows ? rows_ : PictureRows;
+  top_ = (rows_ - shownRows_) / 2;
   left_ = (columns_ - PictureColumns) / 2;
   shadow_.assign((size_t)columns_ * rows_, TerminalCell{});
   frame_.assign((size_t)columns_ * rows_, TerminalCell{});
@@ -74,7 +69,10 @@ void TerminalPresenter::Reset(std::string& out) {
   // Modes another program may have left behind that would garble ours: the
   // line-drawing character set, insertion, cursor places relative to a
   // region.
-  out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m\x1b[r\x1b[?25l\x1b[H";
+  out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m";
+  if (codes().regions()) codes().Region(0, rows_ - 1, rows_, out);
+  out += "\x1b[?25l";
+  codes().MoveTo(0, 0, out);
   // The alternate set made ready for the glyphs that use it, the normal one in force.
   out += glyphs_->start();
   out += glyphs_->normalSet();
@@ -104,7 +102,7 @@ void TerminalPresenter::Compose(const TerminalPicture& picture) {
     int p = r - top_;
     for (int c = 0; c < columns_; ++c) {
       int q = c - left_;
-      bool inside = p >= 0 && p < PictureRows && q >= 0 && q < PictureColumns;
+      bool inside = p >= 0 && p < shownRows_ && q >= 0 && q < PictureColumns;
       row[c] = inside ? picture.cells[p][q] : blank;
     }
     frameHashes_[r] = RowHash(row, columns_);
@@ -119,7 +117,7 @@ void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out
   if (scroll.shift != 0) ApplyScroll(scroll, out);
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
   shadowHashes_ = frameHashes_;  // the terminal shows the frame now
-  if (picture.cursorShown) {
+  if (picture.cursorShown && picture.cursorRow < shownRows_) {
     MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
     if (cursorVisible_ != 1) out += "\x1b[?25h";
     cursorVisible_ = 1;
@@ -134,11 +132,12 @@ void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& ou
   out += "\x1b[0m";
   fgKnown_ = bgKnown_ = false;
   if (regionSet_) {
-    out += "\x1b[r";
+    codes().Region(0, rows_ - 1, rows_, out);
     regionSet_ = false;
     cursorKnown_ = true;  // setting the region homes the cursor
     row_ = column_ = 0;
   }
+  if (cursorRow >= shownRows_) cursorRow = shownRows_ - 1;
   MoveTo(top_ + cursorRow, left_ + cursorColumn, out);
   out += "\x1b[?25h";
   cursorVisible_ = 1;
@@ -242,8 +241,13 @@ TerminalPresenter::Scroll TerminalPresenter::FindScroll() const {
       best.bottom = bottom;
     }
   };
+  // Without a region nothing scrolls; down needs a reverse index or lines
+  // inserted.
+  if (!codes().regions()) return best;
+  std::string probe;
+  bool down = codes().ReverseIndex(probe) || codes().InsertLines(1, probe);
   for (int shift = 1 - rows_; shift < rows_; ++shift) {
-    if (shift == 0) continue;
+    if (shift == 0 || (shift < 0 && !down)) continue;
     int r = shift > 0 ? 0 : -shift;
     int end = shift > 0 ? rows_ - shift : rows_;  // rows r with r + shift in range
     while (r < end) {
@@ -282,15 +286,7 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   bool wholeScreen = scroll.top == 0 && scroll.bottom == rows_ - 1;
   if (wholeScreen ? regionSet_
                   : !regionSet_ || regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
-    if (wholeScreen) {
-      out += "\x1b[r";
-    } else {
-      out += "\x1b[";
-      AppendNumber(scroll.top + 1, out);
-      out += ";";
-      AppendNumber(scroll.bottom + 1, out);
-      out += "r";
-    }
+    codes().Region(scroll.top, scroll.bottom, rows_, out);
     regionSet_ = !wholeScreen;
     regionTop_ = scroll.top;
     regionBottom_ = scroll.bottom;
@@ -306,7 +302,7 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   int drawColumn = 0;
   while (drawColumn < columns_ && FrameRow(exposedFirst)[drawColumn] == blank) ++drawColumn;
   if (drawColumn == columns_) drawColumn = 0;
-  std::string feed = up ? "\n" : "\x1bM";
+  std::string feed = up ? "\n" : Spell([&](std::string& o) { return codes().ReverseIndex(o); });
   std::string single = MoveSequence(edge, cursorKnown_ ? column_ : 0);
   int singleColumn = cursorKnown_ ? column_ : 0;
   std::string singleAtZero = MoveSequence(edge, 0);
@@ -318,10 +314,16 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
     singleColumn = 0;
   }
   for (int n = 0; n < lines; ++n) single += feed;
-  std::string block = MoveSequence(scroll.top, 0) + Csi(lines, up ? 'M' : 'L');
+  std::string lineOperation = Spell([&](std::string& o) {
+    return up ? codes().DeleteLines(lines, o) : codes().InsertLines(lines, o);
+  });
+  std::string block = MoveSequence(scroll.top, 0) + lineOperation;
   size_t blockOnward = MoveSequence(true, scroll.top, 0, exposedFirst, drawColumn).size();
-  if (lines <= MaxSingleScrolls &&
-      single.size() + onward(singleColumn) <= block.size() + blockOnward) {
+  // One way or the other is there: FindScroll moves no block otherwise.
+  bool singles = !feed.empty() && (lineOperation.empty() || (lines <= MaxSingleScrolls &&
+                                                             single.size() + onward(singleColumn) <=
+                                                                 block.size() + blockOnward));
+  if (singles) {
     out += single;
     row_ = edge;
     column_ = singleColumn;
@@ -369,16 +371,17 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
     };
     if (abilities_.backgroundErase && wanted[c].blank()) {
       // Blanks to the end of the row: erased at once.
-      if (end == columns_ && differing > 3) {
+      std::string erase;
+      if (end == columns_ && differing > 3 && codes().EraseToEnd(erase)) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
-        out += "\x1b[K";
+        out += erase;
         take(end);
         continue;
       }
       // A run of blanks inside the row, erased where the cursor stays.
-      std::string erase = Csi(count, 'X');
-      if (!abilities_.repeat && differing > (int)erase.size()) {
+      erase.clear();
+      if (!abilities_.repeat && codes().EraseChars(count, erase) && differing > (int)erase.size()) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
         out += erase;
@@ -391,7 +394,8 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
     bool repeats = glyph.size() == 1 || (glyphs_->utf8() && !abilities_.repeatOnlyAscii);
     if (abilities_.repeat && count > 1 && repeats) {
       // The glyph once, then repeated: cheaper than its differing cells.
-      std::string repeat = Csi(count - 1, 'b');
+      std::string repeat;
+      codes().Repeat(count - 1, repeat);
       if (glyph.size() + repeat.size() < (size_t)differing * glyph.size()) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
@@ -439,21 +443,17 @@ std::string TerminalPresenter::MoveSequence(int row, int column) const {
 std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromColumn, int row,
                                             int column) const {
   if (known && fromRow == row && fromColumn == column) return "";
-  std::string best = "\x1b[";
-  if (row != 0 || column != 0) AppendNumber(row + 1, best);
-  if (column != 0) {
-    best += ";";
-    AppendNumber(column + 1, best);
-  }
-  best += "H";
+  std::string best;
+  codes().MoveTo(row, column, best);
   if (!known) return best;
   auto consider = [&best](const std::string& candidate) {
-    if (candidate.size() < best.size()) best = candidate;
+    if (!candidate.empty() && candidate.size() < best.size()) best = candidate;
   };
+  const TerminalCodes& codes = this->codes();
   std::string s;
   if (row == fromRow) {
     if (column > fromColumn) {
-      consider(Csi(column - fromColumn, 'C'));
+      consider(Spell([&](std::string& o) { return codes.Right(column - fromColumn, o); }));
       // Writing again what the gap already shows, where the pen fits it.
       s.clear();
       bool fits = true;
@@ -464,11 +464,10 @@ std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromCol
       if (fits) consider(s);
     } else {
       s = "\r";
-      if (column > 0) AppendCsi(column, 'C', s);
-      consider(s);
-      consider(Csi(fromColumn - column, 'D'));
+      if (column == 0 || codes.Right(column, s)) consider(s);
+      consider(Spell([&](std::string& o) { return codes.Left(fromColumn - column, o); }));
     }
-    consider(Csi(column + 1, 'G'));
+    consider(Spell([&](std::string& o) { return codes.ToColumn(column, o); }));
     return best;
   }
   if (row > fromRow && row - fromRow <= MaxLineFeeds && (column == 0 || column == fromColumn)) {
@@ -481,7 +480,9 @@ std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromCol
     }
   }
   if (column == fromColumn && VerticalMoveStays(fromRow, row)) {
-    consider(row > fromRow ? Csi(row - fromRow, 'B') : Csi(fromRow - row, 'A'));
+    consider(Spell([&](std::string& o) {
+      return row > fromRow ? codes.Down(row - fromRow, o) : codes.Up(fromRow - row, o);
+    }));
   }
   return best;
 }
@@ -493,30 +494,11 @@ void TerminalPresenter::MoveTo(int row, int column, std::string& out) {
   column_ = column;
 }
 
-void TerminalPresenter::AppendColour(bool background, uint32_t colour, std::string& out) const {
-  out += background ? "48;" : "38;";
-  if (depth_ == ColourDepth::TrueColour) {
-    out += "2;";
-    AppendNumber((int)(colour >> 16 & 0xFF), out);
-    out += ";";
-    AppendNumber((int)(colour >> 8 & 0xFF), out);
-    out += ";";
-    AppendNumber((int)(colour & 0xFF), out);
-  } else {
-    out += "5;";
-    AppendNumber((int)colour, out);
-  }
-}
-
 void TerminalPresenter::SetPen(const TerminalCell& cell, std::string& out) {
   bool needFg = !cell.blank() && !(fgKnown_ && fg_ == cell.fg);
   bool needBg = !(bgKnown_ && bg_ == cell.bg);
   if (!needFg && !needBg) return;
-  out += "\x1b[";
-  if (needFg) AppendColour(false, cell.fg, out);
-  if (needFg && needBg) out += ";";
-  if (needBg) AppendColour(true, cell.bg, out);
-  out += "m";
+  codes().Pen(depth_, needFg ? &cell.fg : nullptr, needBg ? &cell.bg : nullptr, out);
   if (needFg) {
     fgKnown_ = true;
     fg_ = cell.fg;

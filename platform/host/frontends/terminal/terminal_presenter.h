@@ -3,7 +3,8 @@
 // terminal's own scrolling used when rows moved as a block, runs of one
 // glyph repeated and trailing blanks erased where the terminal can, cursor
 // moves and colour changes only where needed. A terminal larger than the
-// picture shows it in its middle, the rest in the border colour.
+// picture shows it in its middle, the rest in the border colour; one of
+// FewestTerminalRows shows the picture's top rows.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
+#include "platform/host/frontends/terminal/terminal_codes.h"
 #include "platform/host/frontends/terminal/terminal_picture.h"
 
 struct TerminalAbilities {
@@ -24,7 +26,9 @@ struct TerminalAbilities {
 
 class TerminalPresenter {
  public:
-  TerminalPresenter(ColourDepth depth, TerminalAbilities abilities);
+  // codes: the sequences for moving, scrolling, erasing and colours.
+  TerminalPresenter(ColourDepth depth, TerminalAbilities abilities,
+                    TerminalCodes codes = TerminalCodes());
 
   ColourDepth depth() const { return depth_; }
   const TerminalAbilities& abilities() const { return abilities_; }
@@ -36,11 +40,14 @@ class TerminalPresenter {
     Invalidate();
   }
 
-  // The terminal's size, at least the picture's (smaller sizes count as the
-  // picture's). What it shows is then unknown.
+  // The terminal's size, at least the picture's columns and
+  // FewestTerminalRows (smaller sizes count as those). What it shows is
+  // then unknown.
   void Resize(int columns, int rows);
   int columns() const { return columns_; }
   int rows() const { return rows_; }
+  // The picture's rows the terminal shows, from the top.
+  int shownRows() const { return shownRows_; }
   // Where the picture's top left cell stands on the terminal.
   int top() const { return top_; }
   int left() const { return left_; }
@@ -83,8 +90,8 @@ class TerminalPresenter {
   bool VerticalMoveStays(int from, int to) const;
   bool LineFeedMoves(int from) const;
   void SetPen(const TerminalCell& cell, std::string& out);
-  void AppendColour(bool background, uint32_t colour, std::string& out) const;
   bool Writable(const TerminalCell& cell) const;
+  const TerminalCodes& codes() const { return codes_; }
   TerminalCell* ShadowRow(int row) { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* ShadowRow(int row) const { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* FrameRow(int row) const { return &frame_[(size_t)row * columns_]; }
@@ -92,8 +99,9 @@ class TerminalPresenter {
 
   ColourDepth depth_;
   TerminalAbilities abilities_;
+  TerminalCodes codes_;
   const GlyphEncoding* glyphs_ = &GlyphEncoding::Utf8();
-  int columns_ = PictureColumns, rows_ = PictureRows;
+  int columns_ = PictureColumns, rows_ = PictureRows, shownRows_ = PictureRows;
   int top_ = 0, left_ = 0;
   bool valid_ = false;
   // What the terminal shows and what it is to show, row by row.

@@ -21,6 +21,8 @@ int ttyFd = -1;
 termios found;
 termios raw;
 const char* volatile emergencyExtra = nullptr;
+const char* volatile screenEnter = nullptr;
+const char* volatile screenLeave = nullptr;
 
 // How long the last writes of a run that is ending may wait for a terminal
 // that takes nothing more (stopped, or its reader gone): the run's end must
@@ -57,14 +59,16 @@ void HandBack() {
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
   WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
   if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
+  if (screenLeave) WriteWithin(ttyFd, screenLeave, std::strlen(screenLeave));
   tcsetattr(ttyFd, TCSANOW, &found);
   errno = saved;
 }
 
-// Raw mode again, after a continue.
+// Raw mode and the run's screen again, after a continue.
 void TakeAgain() {
   int saved = errno;
   tcsetattr(ttyFd, TCSANOW, &raw);
+  if (screenEnter) WriteWithin(ttyFd, screenEnter, std::strlen(screenEnter));
   errno = saved;
 }
 
@@ -98,14 +102,21 @@ void TerminalTty::Start() {
   CatchTerminalSignals({HandBack, TakeAgain});
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
+  if (screenEnter) Write(screenEnter);
 }
 
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
   ReleaseSignals();
+  if (screenLeave) {
+    SetBlocking(false);
+    WriteWithin(fd_, screenLeave, std::strlen(screenLeave));
+  }
   tcsetattr(fd_, TCSANOW, &found);
   emergencyExtra = nullptr;
+  screenEnter = nullptr;
+  screenLeave = nullptr;
 }
 
 void TerminalTty::SetBlocking(bool blocking) {
@@ -180,6 +191,13 @@ bool TerminalTty::Size(int& columns, int& rows) const {
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
 
+void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
+  enterScreen_ = enter;
+  leaveScreen_ = leave;
+  screenEnter = enterScreen_.c_str();
+  screenLeave = leaveScreen_.c_str();
+}
+
 bool TerminalTty::PixelSize(int& width, int& height) const {
   winsize size;
   if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) {
@@ -193,9 +211,9 @@ bool TerminalTty::PixelSize(int& width, int& height) const {
 bool TerminalTty::TakeResize() { return ::TakeResize(); }
 
 bool TerminalTty::IsSameTerminal(int fd) const {
-  struct stat a, b;
-  if (!isatty(fd) || fstat(fd, &a) != 0 || fstat(fd_, &b) != 0) return false;
-  return a.st_rdev == b.st_rdev;
+  // /dev/tty is a device of its own, whatever terminal it leads to; a
+  // terminal that is the controlling one has our session.
+  return fd_ >= 0 && isatty(fd) && tcgetsid(fd) == getsid(0);
 }
 
 void AppendPlainText(const std::string& text, std::string& out) {

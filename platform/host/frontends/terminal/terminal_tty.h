@@ -52,10 +52,15 @@ class TerminalTty {
   // A mode of the display's own that a signal or crash is to put back too,
   // written after EmergencyReset; bytes must outlive the run.
   void AlsoResetInEmergency(const char* bytes);
+  // The screen the run is shown on, set before Start: enter goes out once
+  // raw mode is on (and again when continued after a stop), leave when the
+  // terminal is handed back, in an emergency too, last.
+  void UseScreen(const std::string& enter, const std::string& leave);
 
  private:
   void SetBlocking(bool blocking);
 
+  std::string enterScreen_, leaveScreen_;
   int fd_ = -1;
   bool started_ = false;
   bool nonBlocking_ = false;

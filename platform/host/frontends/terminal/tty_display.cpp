@@ -1,5 +1,16 @@
 #include "platform/host/frontends/terminal/tty_display.h"
 
+#include "platform/console.h"
+
+namespace {
+
+// DECSET 1007: in the alternate screen the terminal sends the wheel as Up
+// and Down keys, while its own text selection keeps working.
+constexpr char AlternateScrollOn[] = "\x1b[?1007h";
+constexpr char AlternateScrollOff[] = "\x1b[?1007l";
+
+}  // namespace
+
 bool TtyDisplay::Open(std::string& problem) {
   if (!tty_.Open(problem)) return false;
   // A terminal that cannot place the cursor is refused before anything is
@@ -7,6 +18,15 @@ bool TtyDisplay::Open(std::string& problem) {
   caps_ = ReadTerminalCaps(nullptr, tty_.fd());
   problem = TerminalRefusal(caps_);
   if (!problem.empty()) return false;
+  // The alternate screen where terminfo has one, so that the shell's screen
+  // comes back at the end.
+  alternateScreen_ = !caps_.enterScreen.empty() && !caps_.exitScreen.empty();
+  std::string enter = AlternateScrollOn, leave = AlternateScrollOff;
+  if (alternateScreen_) {
+    enter = caps_.enterScreen + enter;
+    leave += caps_.exitScreen;
+  }
+  tty_.UseScreen(enter, leave);
   tty_.Start();
   return Start(problem);
 }
@@ -74,7 +94,16 @@ void TtyDisplay::Bell() {
 void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
   std::string out;
   Finish(machine, ending.exitCode, out);
-  AppendPlainText(ending.report, out);
+  // Out of the alternate screen the last picture is gone: the ^C of a break
+  // and the report follow on the shell's screen.
+  std::string after;
+  if (alternateScreen_) {
+    if (ending.exitCode == BreakExitCode) after = "^C\r\n";
+    AppendPlainText(ending.report, after);
+  } else {
+    AppendPlainText(ending.report, out);
+  }
   Send(out);
   tty_.Restore();
+  Send(after);
 }

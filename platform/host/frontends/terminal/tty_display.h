@@ -58,6 +58,7 @@ class TtyDisplay : public Display {
 
  private:
   TerminalCaps caps_;
+  bool alternateScreen_ = false;  // the run is shown on the terminal's alternate screen
   TerminalInput input_;
   BellSpacing bell_;
   bool closed_ = false;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int TraceCells = CellsShown + TextColumns;  // the screen and the row below it
-
 void AppendHex(std::string& out, unsigned value, int digits) {
   static const char Hex[] = "0123456789abcdef";
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)

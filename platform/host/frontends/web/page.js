@@ -157,16 +157,15 @@
     return program._WebKeyTaken(flags) !== 0;
   }
 
-  // The one way in for every key, whatever gave it: a run that has ended
-  // starts again; a key the program takes goes to it (true), others stay
-  // the browser's (false).
+  // The one way in for every key, whatever gave it: a key the program
+  // takes goes to it, or starts a run that has ended again (true); others
+  // stay the browser's (false).
   function press(key, code, flags) {
-    if (!program) return false;
+    if (!program || !keyTaken(key, code, flags)) return false;
     if (!state.running) {
       start();
       return true;
     }
-    if (!keyTaken(key, code, flags)) return false;
     events.push({key: key, code: code, flags: flags});
     fadeHint();
     poke();
@@ -182,10 +181,9 @@
 
   function flagsOf(event) { return (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0); }
 
-  // Controls keep the keys that work them: Tab moves the focus, Enter and
-  // Space press the focused button or open the chooser.
+  // Controls keep the keys that work them: Enter and Space press the
+  // focused button or open the chooser.
   function forControl(event) {
-    if (event.key === 'Tab') return true;
     const control = event.target.closest && event.target.closest('button, input, label');
     return control !== null && (event.key === 'Enter' || event.key === ' ');
   }
@@ -193,12 +191,8 @@
   document.addEventListener('keydown', function (event) {
     if (!program || event.metaKey || forControl(event)) return;
     seeKeyboard();
-    // A key held since the run ended (its Esc repeating), or a modifier
-    // alone, does not start it again.
-    if (!state.running && (event.repeat || event.key === 'Shift' ||
-                           event.key === 'Control' || event.key === 'Alt')) {
-      return;
-    }
+    // A key held since the run ended (its Esc repeating) does not start it again.
+    if (!state.running && event.repeat) return;
     if (press(event.key, event.code, flagsOf(event))) event.preventDefault();
   });
 
@@ -215,7 +209,6 @@
     if (keys.hidden === !shown) return;
     keys.hidden = !shown;
     hint.textContent = shown ? TouchHint : KeysHint;
-    place();
   }
   function seeKeyboard() {
     keyboardSeen = true;
@@ -405,7 +398,13 @@
     });
   }
 
-  window.addEventListener('resize', place);
+  // Placed again whenever its area changes: the window, a turn, the keys
+  // shown or hidden, the bar's words wrapping onto more lines.
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () { place(); }).observe(view);
+  } else {
+    window.addEventListener('resize', place);
+  }
   place();
   Promise.all([createQuarven({page: page}), firstFile()]).then(function (both) {
     program = both[0];

@@ -13,13 +13,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"ArrowUp", PcKey::Up},     {"ArrowDown", PcKey::Down},
-    {"ArrowLeft", PcKey::Left}, {"ArrowRight", PcKey::Right},
-    {"PageUp", PcKey::PgUp},    {"PageDown", PcKey::PgDn},
-    {"Home", PcKey::Home},      {"End", PcKey::End},
-    {"Insert", PcKey::Insert},  {"Delete", PcKey::Delete},
-    {"Escape", PcKey::Esc},     {"Enter", PcKey::Enter},
-    {"Tab", PcKey::Tab},        {"Backspace", PcKey::Backspace},
+    {"ArrowUp", PcKey::Up},          {"ArrowDown", PcKey::Down}, {"ArrowLeft", PcKey::Left},
+    {"ArrowRight", PcKey::Right},    {"PageUp", PcKey::PgUp},    {"PageDown", PcKey::PgDn},
+    {"Home", PcKey::Home},           {"End", PcKey::End},        {"Insert", PcKey::Insert},
+    {"Delete", PcKey::Delete},       {"Escape", PcKey::Esc},     {"Enter", PcKey::Enter},
+    {"Backspace", PcKey::Backspace},
 };
 
 // F1 to F10, but F5; F5 and Ctrl+R (reload), F11 (full screen) and F12

@@ -13,5 +13,5 @@ struct WebKey {
 // A keydown event by its KeyboardEvent.key and .code values and the Ctrl
 // and Alt states: named keys, F1-F10, Ctrl+letters, Ctrl+Pause (Break) and
 // printable ASCII characters; anything else is None, left to the browser,
-// and so are its reload keys (F5, Ctrl+R).
+// and so are its reload keys (F5, Ctrl+R) and Tab, which moves the focus.
 WebKey KeyFromBrowser(const char* key, const char* code, bool ctrl, bool alt);

@@ -5,14 +5,12 @@
 #include "platform/host/picture/raster.h"
 
 std::string ScreenText(const Machine& machine) {
-  int height = (machine.crtc(CrtcMaxScanLine) & 0x1F) + 1;
-  int start = machine.crtc(CrtcStartHigh) << 8 | machine.crtc(CrtcStartLow);
+  int height = machine.cellHeight();
   int rows = (PictureHeight + height - 1) / height;
   std::string text;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < TextColumns; ++column) {
-      int index = start + row * TextColumns + column;
-      text += GlyphUtf8(index < TextCells ? (uint8_t)machine.cell(index) : 0);
+    for (int column = 0; column < ScreenColumns; ++column) {
+      text += GlyphUtf8((uint8_t)machine.shownCell(row, column));
     }
     text += '\n';
   }

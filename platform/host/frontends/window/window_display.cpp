@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/host/frontends/window/window_keys.h"
+#include "platform/host/keys/pc_keys.h"
 
 namespace {
 
@@ -254,6 +255,15 @@ void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
         SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         stale_ = true;
       }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      // Each notch goes the way typed keys go: Up away from the user, Down toward.
+      float delta = event.wheel.preciseY;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+      int notches = wheel_.Take(delta);
+      for (; notches > 0; --notches) keys.Type(PcKey::Up);
+      for (; notches < 0; ++notches) keys.Type(PcKey::Down);
       break;
     }
     case SDL_TEXTINPUT:

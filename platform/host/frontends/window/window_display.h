@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/keys/wheel_notches.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/window_layout.h"
 
@@ -61,4 +62,5 @@ class WindowDisplay : public Display {
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
   std::vector<uint16_t> typed_;
+  WheelNotches wheel_;
 };

@@ -23,6 +23,8 @@ HANDLE output = INVALID_HANDLE_VALUE;  // standard output, where the pictures go
 DWORD foundInputMode = 0, foundScreenMode = 0;
 bool screenIsConsole = false;
 const char* volatile emergencyExtra = nullptr;
+const char* volatile screenEnter = nullptr;
+const char* volatile screenLeave = nullptr;
 volatile LONG resized = 0;
 
 constexpr DWORD RawInputMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
@@ -91,6 +93,8 @@ void HandBack() {
     WriteAll(output, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
     const char* extra = emergencyExtra;
     if (extra) WriteAll(output, extra, std::strlen(extra));
+    const char* leave = screenLeave;
+    if (leave) WriteAll(output, leave, std::strlen(leave));
   }
   if (Valid(input)) SetConsoleMode(input, foundInputMode);
   if (screenIsConsole) SetConsoleMode(screen, foundScreenMode);
@@ -135,15 +139,19 @@ void TerminalTty::Start() {
     SetConsoleMode(screen, foundScreenMode | VtOutputMode);
   }
   started_ = true;
+  if (screenEnter) Write(screenEnter);
 }
 
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
   ReleaseSignals();
+  if (screenLeave) Write(screenLeave);
   SetConsoleMode(input, foundInputMode);
   if (screenIsConsole) SetConsoleMode(screen, foundScreenMode);
   emergencyExtra = nullptr;
+  screenEnter = nullptr;
+  screenLeave = nullptr;
 }
 
 void TerminalTty::SetBlocking(bool) {}
@@ -217,6 +225,13 @@ bool TerminalTty::TakeResize() {
 bool TerminalTty::IsSameTerminal(int fd) const { return fd == 1; }
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
+
+void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
+  enterScreen_ = enter;
+  leaveScreen_ = leave;
+  screenEnter = enterScreen_.c_str();
+  screenLeave = leaveScreen_.c_str();
+}
 
 void AppendPlainText(const std::string& text, std::string& out) {
   for (char c : text) {

@@ -14,9 +14,9 @@ namespace {
 constexpr uint16_t BlankCell = 0x0720;
 constexpr uint16_t FontBlockBase[8] = {0x0000, 0x4000, 0x8000, 0xC000,
                                        0x2000, 0x6000, 0xA000, 0xE000};
-constexpr int ScanLines = 400;
-constexpr int GlyphHeight = 16;        // the ROM font's, and the cell height a mode set gives
-constexpr uint16_t PageSize = 0x1000;  // bytes of text memory a page takes in mode 3
+constexpr int ScanLines = ScreenScanLines;
+constexpr int GlyphHeight = CellHeight;  // the ROM font's, and the cell height a mode set gives
+constexpr uint16_t PageSize = 0x1000;    // bytes of text memory a page takes in mode 3
 constexpr int DisplayPages = 8;
 constexpr uint16_t ModeSetCursorShape = 0x0607;
 constexpr uint8_t KeepMemoryBit = 0x80;  // in AL of a mode set: do not clear text memory
@@ -67,7 +67,7 @@ void BiosVideo::SetMode(uint8_t mode) {
     std::memcpy(&machine_.fontPlane()[c * FontSlot], &RomFontBytes[c * GlyphHeight], GlyphHeight);
   }
   BiosByte(BiosVideoMode) = mode;
-  SetBiosWord(BiosScreenColumns, TextColumns);
+  SetBiosWord(BiosScreenColumns, ScreenColumns);
   SetBiosWord(BiosPageSize, PageSize);
   SetBiosWord(BiosPageStart, 0);
   std::memset(&BiosByte(BiosCursorPositions), 0, 2 * DisplayPages);
@@ -116,7 +116,7 @@ void BiosVideo::LoadFont(const uint8_t* table, int count, int first, int block, 
 void BiosVideo::PlaceCursor(int page, uint16_t position) {
   SetBiosWord((uint16_t)(BiosCursorPositions + 2 * page), position);
   if (page == BiosByte(BiosActivePage)) {
-    uint16_t at = (uint16_t)((position >> 8) * TextColumns + (position & 0xFF));
+    uint16_t at = (uint16_t)((position >> 8) * ScreenColumns + (position & 0xFF));
     SetCrtcRegister(CrtcCursorHigh, (uint8_t)(at >> 8));
     SetCrtcRegister(CrtcCursorLow, (uint8_t)at);
   }
@@ -136,14 +136,14 @@ void BiosVideo::EchoCaretC() {
       ++row;
       return;
     }
-    uint16_t blank = (uint16_t)((cells[row * TextColumns + column] & 0xFF00) | ' ');
-    for (int i = 0; i < (rows - 1) * TextColumns; ++i) cells[i] = cells[i + TextColumns];
-    for (int i = (rows - 1) * TextColumns; i < rows * TextColumns; ++i) cells[i] = blank;
+    uint16_t blank = (uint16_t)((cells[row * ScreenColumns + column] & 0xFF00) | ' ');
+    for (int i = 0; i < (rows - 1) * ScreenColumns; ++i) cells[i] = cells[i + ScreenColumns];
+    for (int i = (rows - 1) * ScreenColumns; i < rows * ScreenColumns; ++i) cells[i] = blank;
   };
   for (char ch : {'^', 'C'}) {
-    uint16_t& cell = cells[row * TextColumns + column];
+    uint16_t& cell = cells[row * ScreenColumns + column];
     cell = (uint16_t)((cell & 0xFF00) | (uint8_t)ch);
-    if (++column == TextColumns) {
+    if (++column == ScreenColumns) {
       column = 0;
       lineFeed();
     }
@@ -192,7 +192,7 @@ void BiosVideo::Interrupt(Registers& r) {
       if (machine_.link()) machine_.link()->Beep();
       break;
     case 0x0F:
-      r.ax = (uint16_t)(TextColumns << 8 | BiosByte(BiosVideoMode));
+      r.ax = (uint16_t)(ScreenColumns << 8 | BiosByte(BiosVideoMode));
       r.bx = (uint16_t)(BiosByte(BiosActivePage) << 8 | (r.bx & 0xFF));
       break;
     case 0x11: {

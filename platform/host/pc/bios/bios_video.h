@@ -7,8 +7,6 @@
 class Machine;
 struct Registers;
 
-constexpr int TextColumns = 80;  // in mode 3
-
 class BiosVideo {
  public:
   explicit BiosVideo(Machine& machine) : machine_(machine) {}

@@ -16,6 +16,9 @@
 
 constexpr int CrtcRegisters = 25;
 
+// The cell height in scan lines that register 09h gives.
+constexpr int CellHeightOf(uint8_t maxScanLine) { return (maxScanLine & 0x1F) + 1; }
+
 class VgaCrtc {
  public:
   void WriteCrtcIndex(uint8_t value) { index_ = value; }
