@@ -137,17 +137,11 @@ void GdiWindowDisplay::KeyDown(WPARAM virtualKey, LPARAM flags) {
   }
 }
 
-// A notch of the wheel is a line, as Up or Down.
+// A notch of the wheel is a line, as Up or Down, as in the SDL window.
 void GdiWindowDisplay::Wheel(int delta) {
-  wheel_ += delta;
-  while (keys_ && wheel_ >= WHEEL_DELTA) {
-    wheel_ -= WHEEL_DELTA;
-    keys_->Type(PcKey::Up);
-  }
-  while (keys_ && wheel_ <= -WHEEL_DELTA) {
-    wheel_ += WHEEL_DELTA;
-    keys_->Type(PcKey::Down);
-  }
+  int notches = wheel_.Take((float)delta / WHEEL_DELTA);
+  for (; keys_ && notches > 0; --notches) keys_->Type(PcKey::Up);
+  for (; keys_ && notches < 0; ++notches) keys_->Type(PcKey::Down);
 }
 
 // Full screen: the window without its frame over the whole monitor it is on.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/keys/wheel_notches.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/window_layout.h"
 
@@ -56,7 +57,7 @@ class GdiWindowDisplay : public Display {
   bool fullScreen_ = false;
   WINDOWPLACEMENT placement_ = {};
   LONG_PTR windowedStyle_ = 0;
-  int wheel_ = 0;  // wheel movement short of a notch
+  WheelNotches wheel_;
   uint64_t presentedFrame_ = UINT64_MAX;
   uint64_t presentedChanges_ = UINT64_MAX;
 };
