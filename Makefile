@@ -35,10 +35,12 @@ run-web: web
 
 # The Windows programs, their zip and installer in $(WINDOWS_BUILD), cross-built
 # with mingw-w64.
+# The Linux build's CMAKE_FLAGS (the sanitizers) are not for it.
 WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE_FLAGS ?=
 windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	  -DQUARVEN_WERROR=ON -DQUARVEN_SANITIZE=OFF $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 test: all test-packages test-windows
