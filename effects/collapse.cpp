@@ -1,23 +1,21 @@
 #include "effects/collapse.h"
 
+#include "platform/pc_numbers.h"
 #include "platform/video_bios.h"
 
-static constexpr uint16_t Columns = 80;
+static constexpr uint16_t Columns = ScreenColumns;
 static constexpr uint16_t BlankCell = 0x0700;  // character 0, light grey on black
 static constexpr int16_t Passes = 12;
 static constexpr int16_t MiddleRow = 12;
-static constexpr int16_t RowBelowScreen = 25;  // cells 2000-2079, not shown
+static constexpr int16_t RowBelowScreen = ScreenRows;  // not shown, read by the collapse
 static constexpr uint16_t SettlePauseMs = 100;
 static constexpr uint16_t ErasePauseMs = 10;
-
-uint16_t GetCell(uint16_t index) { return ReadScreenCell(index); }
-void PutCell(uint16_t index, uint16_t cell) { WriteScreenCell(index, cell); }
 
 // Row `from` into row `to`, leaving `from` blank, cell by cell.
 static void MoveRow(int16_t from, int16_t to) {
   for (uint16_t x = 0; x < Columns; ++x) {
-    PutCell((uint16_t)(to * Columns + x), GetCell((uint16_t)(from * Columns + x)));
-    PutCell((uint16_t)(from * Columns + x), BlankCell);
+    WriteScreenCell((uint16_t)(to * Columns + x), ReadScreenCell((uint16_t)(from * Columns + x)));
+    WriteScreenCell((uint16_t)(from * Columns + x), BlankCell);
   }
 }
 
@@ -35,8 +33,8 @@ void CollapseScreen() {
   DelayMs(SettlePauseMs);
   const uint16_t rowStart = (uint16_t)(MiddleRow * Columns);
   for (uint16_t i = 0; i < Columns / 2; ++i) {
-    PutCell((uint16_t)(rowStart + i), BlankCell);
-    PutCell((uint16_t)(rowStart + Columns - 1 - i), BlankCell);
+    WriteScreenCell((uint16_t)(rowStart + i), BlankCell);
+    WriteScreenCell((uint16_t)(rowStart + Columns - 1 - i), BlankCell);
     DelayMs(ErasePauseMs);
   }
 }

@@ -3,6 +3,4 @@
 #pragma once
 #include <stdint.h>
 
-uint16_t GetCell(uint16_t index);
-void PutCell(uint16_t index, uint16_t cell);
 void CollapseScreen();

@@ -46,5 +46,3 @@ void ShowScreen(uint8_t effect) {
       break;
   }
 }
-
-void ClearScreen() { ClearWindow(); }

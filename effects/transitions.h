@@ -23,9 +23,26 @@ enum : uint8_t {
 };
 }  // namespace ShowEffect
 
+// Each hide transition, named, with the show that makes the screen usable
+// again after it; blanksText: the hide overwrites the text, so a page is
+// drawn again once it is shown.
+struct TransitionPair {
+  uint8_t hide;
+  const char* name;
+  uint8_t show;
+  bool blanksText;
+};
+constexpr TransitionPair TransitionPairs[] = {
+    {HideEffect::Fade, "fade to black", ShowEffect::Fade, false},
+    {HideEffect::PaletteOnly, "palette saved, nothing else", ShowEffect::PaletteOnly, false},
+    {HideEffect::WipeFromMiddle, "wipe from the middle", ShowEffect::PaletteOnly, true},
+    {HideEffect::WipeFromEdges, "wipe from the edges", ShowEffect::PaletteOnly, true},
+    {HideEffect::WipeInterlaced, "interlaced wipe", ShowEffect::PaletteOnly, true},
+    {HideEffect::SquashRows, "squash the character rows", ShowEffect::GrowRows, false},
+    {HideEffect::Collapse, "collapse into the middle row", ShowEffect::PaletteOnly, true},
+};
+constexpr int TransitionPairCount = sizeof TransitionPairs / sizeof TransitionPairs[0];
+
 // Every hide saves the palette in force first; every show puts it back.
 void HideScreen(uint8_t effect);
 void ShowScreen(uint8_t effect);
-
-// The console's window cleared in the current attribute.
-void ClearScreen();

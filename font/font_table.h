@@ -5,6 +5,4 @@
 
 #include "font/glyph_art.h"
 
-constexpr uint16_t FontTableSize = GlyphCount * GlyphRows;  // 4096 bytes
-
 extern const GlyphTable FontTable;

@@ -5,7 +5,6 @@
 #include "platform/video_bios.h"
 
 uint8_t TextAttribute;
-volatile uint8_t BreakRequested;
 
 // The cursor, 1-based, and the window (the whole screen as found at start).
 static uint8_t Column, Row;

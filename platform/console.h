@@ -8,7 +8,9 @@
 #include "platform/short_string.h"
 
 extern uint8_t TextAttribute;            // attribute of every write and clear
-extern volatile uint8_t BreakRequested;  // set by the Ctrl+Break hook
+// Set by the Ctrl+Break hook; the platform keeps it (system.h), the console
+// takes it.
+extern volatile uint8_t BreakRequested;
 
 constexpr uint8_t BreakExitCode = 255;
 

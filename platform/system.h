@@ -22,7 +22,8 @@ void SystemWriteChar(uint8_t ch);  // standard output, one character
 uint16_t SystemCodeSegment();
 uint16_t SystemCodeOffset(const void* address);
 
-// Arms the keyboard's Ctrl+Break hook; the hook sets BreakRequested.
+// Arms the keyboard's Ctrl+Break hook; the hook sets BreakRequested, which
+// the platform defines, so that it never reaches back into the program.
 void SystemArmBreakHook();
 
 // The heap arena: paragraphs 0 .. SystemHeapParagraphs()-1 of 16 bytes.

@@ -25,7 +25,7 @@ void RunProgram() {
   SelectDisplayPage(0);
   LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphRows);
   HideCursor();
-  ClearScreen();
+  ClearWindow();
   ShowScreen(ShowEffect::Fade);
   const String fileName = FileToView();
   LoadLines(fileName);

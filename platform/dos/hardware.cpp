@@ -1,5 +1,5 @@
 // The hardware seam on a real PC: port instructions, and far memory
-// through FS. CallInterrupt is in interrupts.S.
+// through FS. CallInterrupt is in call_interrupt.S.
 #include "platform/hardware.h"
 
 uint8_t ReadPort(uint16_t port) {

@@ -158,6 +158,8 @@ uint16_t SystemCodeSegment() {
 
 uint16_t SystemCodeOffset(const void* address) { return Offset(address); }
 
+volatile uint8_t BreakRequested;
+
 void SystemArmBreakHook() {
   if (!Vectors[BreakVector].replaced) ReplaceVector(Vectors[BreakVector], BreakHandler);
 }

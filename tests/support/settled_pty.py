@@ -27,7 +27,7 @@ POLL, PPOLL = POLL_CALLS.get(platform.machine(), (None, None))
 STILL = 0.3  # seconds without output after which bytes written elsewhere are taken as such
 
 
-def supported():
+def unsupported_reason():
     """Why programs cannot be settled here; "" when they can."""
     if PPOLL is None:
         return "the system call numbers of poll on %s are not known" % platform.machine()

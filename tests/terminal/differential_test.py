@@ -366,8 +366,8 @@ class Differential(unittest.TestCase):
     def test_xterm_js_shows_what_the_trace_shows_after_every_key(self):
         if not shutil.which("node") or not os.path.isdir(XTERM):
             self.skipTest("node or @xterm/headless is missing (npm ci --prefix tests)")
-        if settled_pty.supported():
-            self.skipTest(settled_pty.supported())
+        if settled_pty.unsupported_reason():
+            self.skipTest(settled_pty.unsupported_reason())
         self.run_all(xterm_matrix(), Session.run_xterm)
 
     def test_tmux_shows_what_the_trace_shows_after_every_key(self):

@@ -167,6 +167,20 @@ class TerminalRun(unittest.TestCase):
         self.assertEqual([line.rstrip() for line in pane.screen()[:4]], ["a", "b", "done", ""])
         self.assert_handed_back(pane)
 
+    def test_a_pipe_is_read_and_the_keys_come_from_the_terminal(self):
+        folder = tempfile.mkdtemp(dir=self.folder)
+        with open(os.path.join(folder, "f.nfo"), "wb") as f:
+            f.write(numbered(40))
+        pane = Pane(folder, "sh", timeout=TIMEOUT, args=["-c", "cat f.nfo | %s" % QUARVEN])
+        self.panes.append(pane)
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        pane.keys("End")
+        pane.wait_row(24, "LINE 40 ╔═╗")
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assertEqual(pane.file("stderr"), b"")
+        self.assert_handed_back(pane)
+
     def test_24_rows_show_rows_1_to_24_and_row_25_is_noted_only_with_ink(self):
         # Row 24's line carries an LF: what follows lands on row 25.
         carried = numbered(22) + b"LINE 23 \xc9\xcd\xbb\nBELOW\r\n" + numbered(2)

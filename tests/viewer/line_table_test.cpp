@@ -165,7 +165,11 @@ TEST(LoadLines, StopsAtTheTableSizeAndSaysSo) {
                {10001, " SORRY, ONLY 10000 LINES OF QUARVEN.NFO READ."}};
   for (const Case& c : cases) {
     std::string bytes;
-    for (int i = 1; i <= c.lines; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= c.lines; ++i) {
+      bytes += 'L';
+      bytes += std::to_string(i);
+      bytes += "\r\n";
+    }
     TestMachine t;
     LoadResult r = LoadBytes(t, &bytes);
     EXPECT_EQ(TotalLines, 10000);

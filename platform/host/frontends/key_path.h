@@ -18,6 +18,14 @@ class KeyPath {
   // Ctrl+Break: the buffer and the keys waiting here emptied, then the
   // keyboard's break (machine.PressBreak).
   void Break();
+  // A key, or with isBreak Ctrl+Break: what a display's key event maps to.
+  void Press(uint16_t key, bool isBreak) {
+    if (isBreak) {
+      Break();
+    } else {
+      Type(key);
+    }
+  }
   // The display is gone (the terminal closed): the run ends at once, as a
   // signal ends it.
   void Lost();

@@ -14,8 +14,7 @@ uint64_t MonotonicNs() {
   return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
 }
 
-// Frame periods in picoseconds' precision: 10^12 / 70087 ns per 1000 frames.
-static constexpr uint64_t FrameRateMilli = 70087;  // frames per 1000 s
+// Frame periods in picoseconds' precision: 10^12 ns per FrameRateMilli frames.
 static constexpr uint64_t NsPer1000s = 1000000000000u;
 
 Clock::Clock(bool real) : real_(real), originNs_(real ? MonotonicNs() : 0) {}

@@ -5,7 +5,8 @@
 #pragma once
 #include <cstdint>
 
-constexpr double FramesPerSecond = 70.087;
+constexpr uint64_t FrameRateMilli = 70087;  // frames per 1000 s
+constexpr double FramesPerSecond = FrameRateMilli / 1000.0;
 constexpr uint64_t RetraceNs = 63554;  // 2 lines of 31.777 us
 
 // The host's monotonic clock, in nanoseconds from an arbitrary origin.
@@ -20,7 +21,6 @@ class Clock {
   uint64_t FramesBegun() const;  // retrace starts at or before now
   bool InRetrace();
   uint64_t NextEdge();  // the next retrace start or end after now
-  bool real() const { return real_; }
   uint64_t ns() const { return now_; }
 
   static uint64_t FrameStart(uint64_t frame);

@@ -43,24 +43,6 @@ constexpr uint8_t HelpAttribute = 0x70;
 constexpr int PageShownFrames = 105;  // the page before each hide
 constexpr int HiddenFrames = 50;      // the hidden screen before the show
 
-struct Transition {
-  uint8_t hide;
-  const char* name;
-  uint8_t show;
-  bool overwritesText;
-};
-
-constexpr Transition Transitions[] = {
-    {HideEffect::Fade, "fade to black", ShowEffect::Fade, false},
-    {HideEffect::PaletteOnly, "palette saved, nothing else", ShowEffect::PaletteOnly, false},
-    {HideEffect::WipeFromMiddle, "wipe from the middle", ShowEffect::PaletteOnly, true},
-    {HideEffect::WipeFromEdges, "wipe from the edges", ShowEffect::PaletteOnly, true},
-    {HideEffect::WipeInterlaced, "interlaced wipe", ShowEffect::PaletteOnly, true},
-    {HideEffect::SquashRows, "squash the character rows", ShowEffect::GrowRows, false},
-    {HideEffect::Collapse, "collapse into the middle row", ShowEffect::PaletteOnly, true},
-};
-constexpr int TransitionCount = sizeof Transitions / sizeof Transitions[0];
-
 // Our own page for when no sample file is found: code page 437 blocks,
 // shades and frames.
 std::vector<std::string> BuiltinArt() {
@@ -162,10 +144,10 @@ void WriteRow(int row, const std::string& text, uint8_t attribute) {
 }
 
 // Straight into text memory, so that no byte of the art is taken as a control.
-void DrawPage(const Transition& t) {
+void DrawPage(const TransitionPair& t) {
   char caption[ScreenColumns + 1];
   std::snprintf(caption, sizeof caption, " %d/%d  Hide %d: %s, then show %d", t.hide,
-                TransitionCount, t.hide, t.name, t.show);
+                TransitionPairCount, t.hide, t.name, t.show);
   WriteRow(1, caption, CaptionAttribute);
   for (int r = 0; r < ArtRows; ++r) WriteRow(2 + r, art[r], ArtAttribute);
   WriteRow(25, " Any key: the next transition    Esc: end", HelpAttribute);
@@ -189,14 +171,14 @@ void RunDemo() {
   SelectDisplayPage(0);
   LoadUserFont(FontTable.bytes, GlyphCount, 0, 0, GlyphRows);
   HideCursor();
-  for (int i = firstTransition;; i = (i + 1) % TransitionCount) {
-    const Transition& t = Transitions[i];
+  for (int i = firstTransition;; i = (i + 1) % TransitionPairCount) {
+    const TransitionPair& t = TransitionPairs[i];
     DrawPage(t);
     Hold(PageShownFrames);
     HideScreen(t.hide);
     Hold(HiddenFrames);
     ShowScreen(t.show);
-    if (t.overwritesText) DrawPage(t);
+    if (t.blanksText) DrawPage(t);
     if (!NextWanted()) break;
   }
   SetTextMode();
@@ -212,7 +194,7 @@ void RunDemo() {
                "usage: quarven-effects%s\n"
                "  Shows QUARVEN.NFO of the current folder, else the bundled sample;\n"
                "  --first N begins with transition N (1 to %d).\n",
-               problem.c_str(), WindowOption, TransitionCount);
+               problem.c_str(), WindowOption, TransitionPairCount);
   std::exit(ExitStatus::Usage);
 }
 
@@ -236,8 +218,8 @@ int main(int argc, char** argv) {
     if (arg == "--first") {
       char* end = nullptr;
       long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-      if (i + 1 == argc || *argv[i + 1] == 0 || *end != 0 || n < 1 || n > TransitionCount) {
-        Usage("--first needs a transition number 1 to " + std::to_string(TransitionCount));
+      if (i + 1 == argc || *argv[i + 1] == 0 || *end != 0 || n < 1 || n > TransitionPairCount) {
+        Usage("--first needs a transition number 1 to " + std::to_string(TransitionPairCount));
       }
       firstTransition = (int)n - 1;
       ++i;

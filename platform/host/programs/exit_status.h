@@ -6,8 +6,6 @@ namespace ExitStatus {
 
 // Nowhere to run: no terminal, or no display for a window.
 constexpr int NowhereToRun = 1;
-// A scripted run asked for a key after the last one given.
-constexpr int KeysRanOut = 2;
 // The viewers' command line was refused: an unknown option, or a FILE that
 // cannot be read.
 constexpr int CommandLine = 2;

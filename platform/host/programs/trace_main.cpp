@@ -90,6 +90,10 @@ void WatchKeyRequest(Machine& machine, KeyPath& keys) {
   if (transitions.hide >= 0) keys.EndWith(RunTransitions);
 }
 
+// The trace's own status when the program asked for a key after the last
+// one given, as the DOS tracer's.
+constexpr int KeysRanOutStatus = 2;
+
 // A run whose keys ran out ends with no exit object.
 void PrintExit(HostRun& run) {
   if (run.exitCode == ScriptDisplay::KeysRanOut) return;
@@ -191,5 +195,5 @@ int main(int argc, char** argv) {
   run.onExit = PrintExit;
   int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
   std::fflush(stdout);
-  return code == ScriptDisplay::KeysRanOut ? ExitStatus::KeysRanOut : code;
+  return code == ScriptDisplay::KeysRanOut ? KeysRanOutStatus : code;
 }

@@ -187,6 +187,8 @@ void SystemExit(uint8_t code) { EndRun(code); }
 
 uint16_t SystemCodeSegment() { return 0; }
 
+volatile uint8_t BreakRequested;
+
 static void OnBreakKey() { BreakRequested = 1; }
 
 // From here on a stop request ends the run as DOS's Ctrl+C does.

@@ -37,6 +37,16 @@ uint8_t Nearest256(uint8_t red, uint8_t green, uint8_t blue) {
   return (uint8_t)(greyDistance < cubeDistance ? 232 + step : cube);
 }
 
+void AppendSgrColour(bool background, uint32_t colour, ColourDepth depth, std::string& out) {
+  out += background ? "48;" : "38;";
+  if (depth == ColourDepth::TrueColour) {
+    out += "2;" + std::to_string(colour >> 16 & 0xFF) + ";" + std::to_string(colour >> 8 & 0xFF) +
+           ";" + std::to_string(colour & 0xFF);
+  } else {
+    out += "5;" + std::to_string(colour);
+  }
+}
+
 uint32_t TerminalColour(const uint8_t* rgb6, ColourDepth depth) {
   uint32_t rgb = DacRgb(rgb6);
   if (depth == ColourDepth::TrueColour) return rgb;

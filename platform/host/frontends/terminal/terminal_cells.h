@@ -15,3 +15,6 @@ uint32_t TerminalColour(const uint8_t* rgb6, ColourDepth depth);
 // The nearest colour of the 6x6x6 cube and grey ramp (16-255); the first 16
 // entries are left out, as every terminal theme sets them differently.
 uint8_t Nearest256(uint8_t red, uint8_t green, uint8_t blue);
+// A colour as TerminalColour gives it (0xRRGGBB, or an index of 256) in the
+// parameters of SGR: "38;2;r;g;b" or "38;5;n", 48 for the background.
+void AppendSgrColour(bool background, uint32_t colour, ColourDepth depth, std::string& out);

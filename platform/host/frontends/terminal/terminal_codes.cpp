@@ -181,33 +181,14 @@ bool TerminalCodes::EraseToEnd(std::string& out) const {
 
 void TerminalCodes::Repeat(int n, std::string& out) const { Csi(n, 'b', out); }
 
-namespace {
-
-void AppendColour(bool background, uint32_t colour, ColourDepth depth, std::string& out) {
-  out += background ? "48;" : "38;";
-  if (depth == ColourDepth::TrueColour) {
-    out += "2;";
-    AppendNumber((int)(colour >> 16 & 0xFF), out);
-    out += ";";
-    AppendNumber((int)(colour >> 8 & 0xFF), out);
-    out += ";";
-    AppendNumber((int)(colour & 0xFF), out);
-  } else {
-    out += "5;";
-    AppendNumber((int)colour, out);
-  }
-}
-
-}  // namespace
-
 void TerminalCodes::Pen(ColourDepth depth, const uint32_t* fg, const uint32_t* bg,
                         std::string& out) const {
   if (!fg && !bg) return;
   if (depth == ColourDepth::TrueColour || (setaf_.ecma && setab_.ecma)) {
     out += "\x1b[";
-    if (fg) AppendColour(false, *fg, depth, out);
+    if (fg) AppendSgrColour(false, *fg, depth, out);
     if (fg && bg) out += ";";
-    if (bg) AppendColour(true, *bg, depth, out);
+    if (bg) AppendSgrColour(true, *bg, depth, out);
     out += "m";
     return;
   }

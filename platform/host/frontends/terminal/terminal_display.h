@@ -15,8 +15,7 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 // The emulated screen as text cells on the controlling terminal.
 class TerminalDisplay : public TtyDisplay {
  public:
-  explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
-  const char* name() const override { return "text"; }
+  explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty, "text") {}
   // Where row 25 held something during the run that a terminal of 24 rows
   // did not show.
   std::string NoteAfterRun() const override;

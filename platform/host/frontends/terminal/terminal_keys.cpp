@@ -4,7 +4,8 @@
 
 namespace {
 
-// Function keys F1-F12 by the number of their "Esc [ n ~" form.
+// The keys of the "Esc [ n ~" form by n: the editing keys (Home, Insert,
+// Delete, End, PgUp, PgDn) and F1-F12.
 uint16_t TildeKey(int n) {
   switch (n) {
     case 1:

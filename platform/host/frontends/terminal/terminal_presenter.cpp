@@ -370,18 +370,16 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
       c = to;
     };
     if (abilities_.backgroundErase && wanted[c].blank()) {
-      // Blanks to the end of the row: erased at once.
+      // Blanks to the end of the row: erased at once; a run of blanks
+      // inside the row: erased where the cursor stays.
       std::string erase;
-      if (end == columns_ && differing > 3 && codes().EraseToEnd(erase)) {
-        MoveTo(row, c, out);
-        SetPen(wanted[c], out);
-        out += erase;
-        take(end);
-        continue;
+      bool erased = end == columns_ && differing > 3 && codes().EraseToEnd(erase);
+      if (!erased) {
+        erase.clear();
+        erased =
+            !abilities_.repeat && codes().EraseChars(count, erase) && differing > (int)erase.size();
       }
-      // A run of blanks inside the row, erased where the cursor stays.
-      erase.clear();
-      if (!abilities_.repeat && codes().EraseChars(count, erase) && differing > (int)erase.size()) {
+      if (erased) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
         out += erase;

@@ -174,7 +174,9 @@ TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orW
       bytes.append(buffer, (size_t)n);
       return Event::Input;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Event::Signal;
+    if (n < 0 && errno == EINTR) return Event::Signal;
+    // Readable, yet nothing to read after all: as if the wait had timed out.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Event::Timeout;
     return Event::Closed;
   }
   if (fds[0].revents & POLLOUT) return Event::Writable;
@@ -190,6 +192,11 @@ bool TerminalTty::Size(int& columns, int& rows) const {
 }
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
+
+std::string TerminalTty::TakeScreenLeave() {
+  screenLeave = nullptr;
+  return leaveScreen_;
+}
 
 void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
   enterScreen_ = enter;

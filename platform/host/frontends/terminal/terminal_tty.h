@@ -56,6 +56,9 @@ class TerminalTty {
   // raw mode is on (and again when continued after a stop), leave when the
   // terminal is handed back, in an emergency too, last.
   void UseScreen(const std::string& enter, const std::string& leave);
+  // The bytes that leave the screen, for an ending to send with its last
+  // ones; Restore and the emergency then write them no more.
+  std::string TakeScreenLeave();
 
  private:
   void SetBlocking(bool blocking);

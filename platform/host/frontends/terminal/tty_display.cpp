@@ -95,15 +95,11 @@ void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
   std::string out;
   Finish(machine, ending.exitCode, out);
   // Out of the alternate screen the last picture is gone: the ^C of a break
-  // and the report follow on the shell's screen.
-  std::string after;
-  if (alternateScreen_) {
-    if (ending.exitCode == BreakExitCode) after = "^C\r\n";
-    AppendPlainText(ending.report, after);
-  } else {
-    AppendPlainText(ending.report, out);
-  }
+  // and the report follow on the shell's screen. All goes out in one write,
+  // which a terminal that takes nothing more holds up only a moment.
+  out += tty_.TakeScreenLeave();
+  if (alternateScreen_ && ending.exitCode == BreakExitCode) out += "^C\r\n";
+  AppendPlainText(ending.report, out);
   Send(out);
   tty_.Restore();
-  Send(after);
 }

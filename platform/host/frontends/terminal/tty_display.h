@@ -15,10 +15,12 @@
 
 class TtyDisplay : public Display {
  public:
-  // tty is shared by the displays that may be tried on it, and outlives them.
-  explicit TtyDisplay(TerminalTty& tty) : tty_(tty) {}
+  // tty is shared by the displays that may be tried on it, and outlives
+  // them; name is the display's, for the notes.
+  TtyDisplay(TerminalTty& tty, const char* name) : tty_(tty), name_(name) {}
 
   bool Open(std::string& problem) final;
+  const char* name() const final { return name_; }
   ProgramOutput programOutput() const final;
   void Present(Machine& machine, KeyPath& keys) final { Show(machine, keys); }
   void WaitForKeys(Machine& machine, KeyPath& keys) final;
@@ -57,6 +59,7 @@ class TtyDisplay : public Display {
   TerminalTty& tty_;
 
  private:
+  const char* name_;
   TerminalCaps caps_;
   bool alternateScreen_ = false;  // the run is shown on the terminal's alternate screen
   TerminalInput input_;

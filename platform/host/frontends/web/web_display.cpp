@@ -45,11 +45,7 @@ void WebDisplay::TakeEvents(KeyPath& keys) {
       return;
     }
     WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);
-    if (k.action == WebKeyAction::Key) {
-      keys.Type(k.code);
-    } else if (k.action == WebKeyAction::Break) {
-      keys.Break();
-    }
+    if (k.action != WebKeyAction::None) keys.Press(k.code, k.action == WebKeyAction::Break);
   }
 }
 

@@ -246,10 +246,8 @@ void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: {
       WindowKey key = KeyFromEvent(event.key);
-      if (key.action == KeyAction::Key) {
-        keys.Type(key.code);
-      } else if (key.action == KeyAction::Break) {
-        keys.Break();
+      if (key.action == KeyAction::Key || key.action == KeyAction::Break) {
+        keys.Press(key.code, key.action == KeyAction::Break);
       } else if (key.action == KeyAction::ToggleFullScreen) {
         fullScreen_ = !fullScreen_;
         SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

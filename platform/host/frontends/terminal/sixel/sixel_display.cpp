@@ -15,12 +15,12 @@ constexpr int DisplayModeReset = 2, DisplayModeFixedReset = 4;
 constexpr int ResizeAnswerWaitMs = 1000;
 
 std::string Background(uint32_t rgb, ColourDepth depth) {
-  uint8_t r = (uint8_t)(rgb >> 16), g = (uint8_t)(rgb >> 8), b = (uint8_t)rgb;
-  if (depth == ColourDepth::TrueColour) {
-    return "\x1b[48;2;" + std::to_string(r) + ";" + std::to_string(g) + ";" + std::to_string(b) +
-           "m";
-  }
-  return "\x1b[48;5;" + std::to_string(Nearest256(r, g, b)) + "m";
+  uint32_t colour = depth == ColourDepth::TrueColour
+                        ? rgb
+                        : Nearest256((uint8_t)(rgb >> 16), (uint8_t)(rgb >> 8), (uint8_t)rgb);
+  std::string sgr = "\x1b[";
+  AppendSgrColour(true, colour, depth, sgr);
+  return sgr + "m";
 }
 
 }  // namespace

@@ -22,16 +22,15 @@ class SixelDisplay : public TtyDisplay {
  public:
   static constexpr int AnswerWaitMs = 1000;
 
-  explicit SixelDisplay(TerminalTty& tty) : TtyDisplay(tty) {}
-  const char* name() const override { return "sixel"; }
+  explicit SixelDisplay(TerminalTty& tty) : TtyDisplay(tty, "sixel") {}
 
  private:
-  // Asks the terminal about its pictures: false with the reason where it
-  // shows none.
-  bool Start(std::string& problem) override;
-  void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
+  // Output never blocks; the terminal is asked about its pictures first,
+  // and shows none where it does not answer for them (Start false).
   bool Paced() const override { return true; }
   bool Busy() const override { return written_ < out_.size(); }
+  void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
+  bool Start(std::string& problem) override;
   // Late answers (after a resize's wait) are taken as answers, never keys.
   void Filter(std::string& bytes) override;
   void Ring() override;

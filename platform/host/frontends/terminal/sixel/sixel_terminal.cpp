@@ -5,10 +5,10 @@
 #include "platform/host/frontends/terminal/terminal_input.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/picture/raster.h"
+#include "platform/key_codes.h"
 
 namespace {
 
-constexpr uint8_t Esc = 0x1B;
 constexpr int SixelAttribute = 4;
 constexpr int DisplayModeNumber = 80;
 constexpr int CellSizeReply = 6, WindowSizeReply = 4;
@@ -31,14 +31,14 @@ void SixelReplyParser::Flush(std::string& other) {
 
 void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& other) {
   if (held_.empty()) {
-    if (byte == Esc) {
+    if (byte == EscapeCode) {
       held_.push_back((char)byte);
     } else {
       other.push_back((char)byte);
     }
     return;
   }
-  if (byte == Esc) {  // a new sequence: the held one was something else
+  if (byte == EscapeCode) {  // a new sequence: the held one was something else
     Flush(other);
     held_.push_back((char)byte);
     return;
@@ -109,8 +109,9 @@ void AskTerminal(TerminalTty& tty, const char* questions, int timeoutMs, SixelTe
     if (now >= deadline) break;
     std::string bytes;
     TerminalTty::Event event = tty.Read(bytes, (int)((deadline - now + NsPerMs - 1) / NsPerMs));
-    // A signal's work (a resize, a break) waits for the run; the answer is near.
-    if (event == TerminalTty::Event::Signal) continue;
+    // A signal's work (a resize, a break) waits for the run; the answer is
+    // near. The deadline ends the wait above.
+    if (event == TerminalTty::Event::Signal || event == TerminalTty::Event::Timeout) continue;
     if (event != TerminalTty::Event::Input) break;
     for (char b : bytes) parser.Feed((uint8_t)b, terminal, other);
     parser.EndOfRead(other);
