@@ -226,6 +226,11 @@ bool TerminalTty::IsSameTerminal(int fd) const { return fd == 1; }
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
 
+std::string TerminalTty::TakeScreenLeave() {
+  screenLeave = nullptr;
+  return leaveScreen_;
+}
+
 void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
   enterScreen_ = enter;
   leaveScreen_ = leave;
