@@ -164,6 +164,12 @@ bool TerminalTty::Write(const std::string& bytes) {
   return WriteAll(output, bytes.data(), bytes.size());
 }
 
+// The console takes every write whole, so the ending never needs the
+// emergency reset a stalled terminal does.
+bool TerminalTty::WriteEnding(const std::string& bytes, const std::string& report) {
+  return Write(bytes + report);
+}
+
 TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orWritable) {
   ULONGLONG deadline = GetTickCount64() + (ULONGLONG)(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {

@@ -60,9 +60,12 @@ void png_write_info(png_structp png, png_infop info);
 void png_write_row(png_structp png, png_const_bytep row);
 void png_write_end(png_structp png, png_infop info);
 
-// The simplified interface, for whole 8-bit RGB pictures.
+// The simplified interface, for whole 8-bit RGB pictures and 8-bit indexed
+// ones with an RGB colour map.
 #define PNG_IMAGE_VERSION 1
 #define PNG_FORMAT_RGB 2
+#define PNG_FORMAT_RGB_COLORMAP 10
+typedef size_t png_alloc_size_t;
 
 struct png_image {
   void* opaque;
@@ -75,4 +78,10 @@ int png_image_write_to_stdio(png_imagep image, std::FILE* file, int convertTo8Bi
                              const void* buffer, int rowStride, const void* colourMap);
 int png_image_write_to_file(png_imagep image, const char* path, int convertTo8Bit,
                             const void* buffer, int rowStride, const void* colourMap);
+// memory nullptr: only the size the picture takes, in *size.
+int png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* size,
+                              int convertTo8Bit, const void* buffer, int rowStride,
+                              const void* colourMap);
+#define png_image_write_get_memory_size(image, size, convertTo8Bit, buffer, rowStride, colourMap) \
+  png_image_write_to_memory(&(image), nullptr, &(size), convertTo8Bit, buffer, rowStride, colourMap)
 void png_image_free(png_imagep image);

@@ -219,8 +219,12 @@ void png_write_end(png_structp png, png_infop) {
   if (png->flush) png->flush(png);
 }
 
-int png_image_write_to_stdio(png_imagep image, std::FILE* file, int, const void* buffer,
-                             int rowStride, const void*) {
+namespace {
+
+// A whole simplified-interface picture through write: RGB rows, or indices
+// into the colour map of colormap_entries RGB triples.
+int WriteImage(png_imagep image, png_voidp io, png_rw_ptr write, const void* buffer, int rowStride,
+               const void* colourMap) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, image, KeepMessage, nullptr);
   if (!png) {
     std::snprintf(image->message, sizeof image->message, "out of memory");
@@ -228,9 +232,16 @@ int png_image_write_to_stdio(png_imagep image, std::FILE* file, int, const void*
   }
   volatile bool written = false;
   if (setjmp(png->jump) == 0) {
-    png_set_write_fn(png, file, WriteToFile, nullptr);
-    png_set_IHDR(png, nullptr, image->width, image->height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    bool indexed = image->format == PNG_FORMAT_RGB_COLORMAP;
+    if (!indexed && image->format != PNG_FORMAT_RGB) png_error(png, "format not written");
+    png_set_write_fn(png, io, write, nullptr);
+    png_set_IHDR(png, nullptr, image->width, image->height, 8,
+                 indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (indexed) {
+      png_set_PLTE(png, nullptr, static_cast<png_const_colorp>(colourMap),
+                   (int)image->colormap_entries);
+    }
     png_write_info(png, nullptr);
     const png_byte* rows = static_cast<const png_byte*>(buffer);
     for (png_uint_32 y = 0; y < image->height; ++y) {
@@ -241,6 +252,33 @@ int png_image_write_to_stdio(png_imagep image, std::FILE* file, int, const void*
   }
   png_destroy_write_struct(&png, nullptr);
   return written ? 1 : 0;
+}
+
+void WriteToVector(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<std::vector<png_byte>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+}  // namespace
+
+int png_image_write_to_stdio(png_imagep image, std::FILE* file, int, const void* buffer,
+                             int rowStride, const void* colourMap) {
+  return WriteImage(image, file, WriteToFile, buffer, rowStride, colourMap);
+}
+
+int png_image_write_to_memory(png_imagep image, void* memory, png_alloc_size_t* size, int,
+                              const void* buffer, int rowStride, const void* colourMap) {
+  std::vector<png_byte> bytes;
+  if (!WriteImage(image, &bytes, WriteToVector, buffer, rowStride, colourMap)) return 0;
+  if (memory) {
+    if (bytes.size() > *size) {
+      std::snprintf(image->message, sizeof image->message, "memory too small");
+      return 0;
+    }
+    std::memcpy(memory, bytes.data(), bytes.size());
+  }
+  *size = bytes.size();
+  return 1;
 }
 
 int png_image_write_to_file(png_imagep image, const char* path, int convertTo8Bit,
