@@ -56,8 +56,11 @@ REFUSED = [
      "quarven: cannot read missing.nfo: no such file\n"),
     (["--thumbnail", "256", "folder", "out.png"], 2,
      "quarven: cannot read folder: a folder, not a file\n"),
-    (["--thumbnail", "256", "a.nfo", "a.nfo"], 2,
-     "quarven: a.nfo is the file to draw; name another file for the picture\n"),
+    (["--thumbnail", "256", "a.nfo", "b.nfo"], 2,
+     "quarven: will not replace b.nfo: it is not a PNG picture; name a new file for the "
+     "picture, or remove it first\n"),
+    (["--thumbnail", "256", "old.png", "old.png"], 2,
+     "quarven: old.png is the file to draw; name another file for the picture\n"),
     (["--thumbnail", "256", "a.nfo", "nowhere/out.png"], 73,
      "quarven: cannot write nowhere/out.png: No such file or directory\n"),
 ]
@@ -79,9 +82,9 @@ class ThumbnailTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quarven-thumbnail-")
         self.addCleanup(shutil.rmtree, self.folder, True)
-        for name in ("a.nfo", "b.nfo"):
+        for name, data in (("a.nfo", b"A\r\n"), ("b.nfo", b"B\r\n"), ("old.png", PNG_SIGNATURE)):
             with open(os.path.join(self.folder, name), "wb") as f:
-                f.write(b"A\r\n")
+                f.write(data)
         os.mkdir(os.path.join(self.folder, "folder"))
 
     def run_quarven(self, argv, program=QUARVEN):
@@ -111,7 +114,7 @@ class ThumbnailTest(unittest.TestCase):
                     with open(out, "wb") as f:
                         f.write(before)
                 done = self.run_quarven(["--thumbnail", "64", "a.nfo", name])
-                self.assertEqual(done.returncode, 0 if replaced else 73, done.stderr)
+                self.assertEqual(done.returncode, 0 if replaced else 2, done.stderr)
                 if before is None:
                     self.assertTrue(os.path.isdir(out))
                 elif replaced:
@@ -119,10 +122,18 @@ class ThumbnailTest(unittest.TestCase):
                 else:
                     with open(out, "rb") as f:
                         self.assertEqual(f.read(), before)
-                    self.assertTrue(done.stderr.startswith(b"quarven: cannot write " +
+                    self.assertTrue(done.stderr.startswith(b"quarven: will not replace " +
                                                            name.encode() + b": "), done.stderr)
                 leftovers = [n for n in os.listdir(self.folder) if n.startswith(".")]
                 self.assertEqual(leftovers, [])
+
+    def test_to_standard_output(self):
+        done = self.run_quarven(["--thumbnail", "64", "a.nfo", "-"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        out = os.path.join(self.folder, "piped.png")
+        with open(out, "wb") as f:
+            f.write(done.stdout)
+        self.assertEqual(png_size(out), (64, 48))
 
     def test_the_window_offers_no_thumbnail(self):
         if not os.path.exists(WINDOW):

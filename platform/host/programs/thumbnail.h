@@ -19,7 +19,9 @@ ThumbnailSize FitThumbnail(int size);
 
 // Runs the viewer on the file run names, on an emulated PC of its own and
 // the virtual clock, up to its first wait for a key, and writes that screen
-// to path. Returns the program's exit code: 0 when written, a run-time
+// to out ("-": standard output) as --png writes: beside it, renamed over it
+// once whole. Returns the program's exit code: 0 when written, a run-time
 // error's number (its report in run.standardOutput) when the file could not
-// be read; when the picture cannot be written, -1 with the reason in error.
-int WriteThumbnail(const std::string& path, int size, HostRun& run, std::string& error);
+// be read, BreakExitCode when a signal stopped it; when the picture cannot
+// be written, -1 with the reason in error.
+int WriteThumbnail(const std::string& out, int size, HostRun& run, std::string& error);

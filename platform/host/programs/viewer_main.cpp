@@ -92,6 +92,8 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
 
 // The first page for a file manager; the notes of a run would reach no one.
 int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) {
+  std::string problem;
+  if (!CheckPictureTarget(line.thumbnail, problem)) return Refuse(program, problem);
   if (SameFile(line.thumbnail, line.file)) {
     return Refuse(program, PrintableName(line.thumbnail) +
                                " is the file to draw; name another file for the picture");
@@ -105,7 +107,7 @@ int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) 
                  PrintableName(line.thumbnail).c_str(), error.c_str());
     return ExitStatus::CannotWrite;
   }
-  WriteReport(run, code, stdout);
+  WriteReport(run, code, line.thumbnail == StandardStreamName ? stderr : stdout);
   return code;
 }
 
