@@ -1,20 +1,23 @@
 #!/usr/bin/env python3
 """quarven --pixels against the text display: bytes sent to the terminal
-per Down, per PgDn, for one End and per frame of the closing fade, and how
-soon Esc ends the run on a terminal that reads only 256 KB a second.
+per Down, per PgDn, for one End and per frame of the closing fade, with
+sixel images and with the kitty graphics protocol, and how soon Esc ends
+the run on a terminal that reads only 256 KB a second (sixel).
 
 Run by hand after a build:
 
     bench/sixel_bytes.py [BUILD_DIR] [RUNS]      (default: build, 3)
 
 Each program runs in an 80x25 pseudo-terminal of 9x16-pixel cells that
-answers as a sixel terminal (tests/support/sixel_pty.py), on the bundled
+answers as a sixel terminal, or as a kitty-graphics one
+(tests/support/sixel_pty.py), on the bundled
 sample repeated to about 10000 lines. After the first page each key's bytes
 are counted until the output has been still for 0.3 s: the mean of 20
 Downs and of 10 PgDns, then End. Esc starts the closing fade (64 frames of
 the 70.087 Hz clock, 0.91 s); its bytes are given per frame, with the count
 of sixel images sent (one for each frame whose picture differs from the one
-before: 42 for the sample's colours, whose brightest value is 42 of 63).
+before: 42 for the sample's colours, whose brightest value is 42 of 63),
+and the fade's bytes a second.
 
 On the slow terminal the reader takes at most 256 KB a second, so the
 program's writes find the terminal full: from Esc, the time until the
@@ -32,7 +35,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 from bench_files import sample_repeated  # noqa: E402
-from sixel_pty import IMAGE, SixelPty  # noqa: E402
+from sixel_pty import IMAGE, Answers, SixelPty  # noqa: E402
 
 LINES = 10000
 DOWNS, PAGES = 20, 10
@@ -40,19 +43,23 @@ QUIET = 0.3
 SLOW = 256 * 1024
 SLOWER = 32 * 1024  # where most of the fade's pictures must be dropped
 FADE_FRAMES = 64
+FADE_SECONDS = FADE_FRAMES / 70.087
+KITTY_IMAGE = b"\x1b_Ga=T"
 
 
-def start(build, folder, pixels, rate=None):
+def start(build, folder, pixels, rate=None, kitty=False):
     argv = [os.path.join(build, "quarven")] + (["--pixels"] if pixels else [])
     pty = SixelPty(argv, folder, bytes_per_second=rate,
+                   answers=Answers(sixel=not kitty, kitty=kitty),
                    env={"TERM": "xterm-256color", "COLORTERM": "truecolor"})
-    pty.wait_for(b"\x1bP" if pixels else b"QUARVEN NFO FILE VIEWER", timeout=30)
+    first = KITTY_IMAGE if kitty else b"\x1bP" if pixels else b"QUARVEN NFO FILE VIEWER"
+    pty.wait_for(first, timeout=30)
     pty.wait_quiet(1.0, timeout=60)
     return pty
 
 
-def per_key(build, folder, pixels):
-    pty = start(build, folder, pixels)
+def per_key(build, folder, pixels, kitty=False):
+    pty = start(build, folder, pixels, kitty=kitty)
     counts = {}
     for key, times in (("Down", DOWNS), ("PgDn", PAGES), ("End", 1)):
         total = 0
@@ -66,7 +73,8 @@ def per_key(build, folder, pixels):
     pty.wait_exit()
     fade = pty.output()[len(before):]
     counts["fade frame"] = len(fade) / FADE_FRAMES
-    counts["frames"] = len(IMAGE.findall(fade))
+    counts["fade KB/s"] = len(fade) / FADE_SECONDS / 1024
+    counts["frames"] = fade.count(KITTY_IMAGE) if kitty else len(IMAGE.findall(fade))
     pty.close()
     return counts
 
@@ -95,13 +103,15 @@ def main():
             f.write(sample_repeated(LINES))
         text = per_key(build, folder, False)
         pixels = per_key(build, folder, True)
+        kitty = per_key(build, folder, True, kitty=True)
         print("bytes to an 80x25 terminal of 9x16 cells, the sample repeated to %d lines" % LINES)
-        print("%-12s %14s %14s %8s" % ("", "text (24-bit)", "--pixels", "ratio"))
-        for key in ("Down", "PgDn", "End", "fade frame"):
-            print("%-12s %14.0f %14.0f %8.1f" % (key, text[key], pixels[key],
-                                                 pixels[key] / max(text[key], 1)))
-        print("sixel images in the fade: %d for its %d frames" %
-              (pixels["frames"], FADE_FRAMES))
+        print("%-12s %14s %14s %14s %8s" % ("", "text (24-bit)", "sixel", "kitty",
+                                            "kitty/sixel"))
+        for key in ("Down", "PgDn", "End", "fade frame", "fade KB/s"):
+            print("%-12s %14.0f %14.0f %14.0f %8.2f" % (key, text[key], pixels[key], kitty[key],
+                                                        kitty[key] / max(pixels[key], 1)))
+        print("images in the fade: %d sixel, %d kitty, for its %d frames" %
+              (pixels["frames"], kitty["frames"], FADE_FRAMES))
         for rate in (SLOW, SLOWER):
             worst = max(slow_esc(build, folder, rate) for _ in range(runs))
             print("reading %d KB/s: Esc to the end of the run %.2f s, to the last byte read "

@@ -2,7 +2,8 @@
 """quarven --pixels at its edges, in a pseudo-terminal that answers as a
 sixel terminal: a break on a fast and a slow terminal leaves a whole
 picture; a slow terminal drops pictures of a fade; the squash of quarven-effects --pixels; terminals that lack
-something get the text display and a note why, one too small a message."""
+something get the text display and a note why; one too small for the picture
+shows it averaged down, and a note says so."""
 
 import os
 import signal
@@ -14,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
 from pixels_case import SCREEN_LEAVE, PixelsCase  # noqa: E402
-from sixel_pty import Answers, Screen  # noqa: E402
+from sixel_pty import Answers, Screen, area_average, images_ended, mean_error  # noqa: E402
 
 
 class PixelsEnds(PixelsCase):
@@ -29,7 +30,7 @@ class PixelsEnds(PixelsCase):
                 os.killpg(pty.process.pid, signal.SIGTERM)
                 self.assertEqual(pty.wait_exit(), 255)
                 output = pty.output()
-                self.assertEqual(output.count(b"\x1bP"), output.count(b"\x1b\\"),
+                self.assertEqual(output.count(b"\x1bP"), images_ended(output),
                                  "an image left open")
                 screen.update(output)
                 self.assertTrue(screen.shows(self.picture("end-break/0003-exit.png")) or
@@ -103,13 +104,36 @@ class PixelsEnds(PixelsCase):
                 self.assertTrue(note.startswith("quarven: ") and note.endswith(
                     "; showed text instead\n"), note)
 
-    def test_too_small_a_terminal_says_so(self):
-        pty = self.start(columns=79)
-        output = pty.wait_quiet()
-        self.assertIn(b"Make the terminal at least 720x400 pixels", output)
-        self.assertNotIn(b"\x1bP", output)
-        pty.send("Esc")
-        self.assertEqual(pty.wait_exit(), 0)
+    def test_a_small_terminal_shows_the_picture_averaged_down_and_says_so(self):
+        # (cells, columns, rows, the picture's size there, registers, the mean
+        # error per channel allowed, for the colours the averages round to):
+        # xterm's default 80x24 of 6x13, one column short of 720 pixels, and
+        # a terminal of 16 colour registers, where the averages take the
+        # nearest of the picture's own colours.
+        cases = [((6, 13), 80, 24, (480, 266), 256, 4),
+                 ((9, 16), 79, 25, (711, 395), 256, 4),
+                 ((6, 13), 80, 24, (480, 266), 16, 5)]
+        picture = self.picture("0001-key.png")
+        for cell, columns, rows, fitted, registers, tolerance in cases:
+            with self.subTest(cell=cell, columns=columns, registers=registers):
+                pty = self.start(columns=columns, rows=rows,
+                                 answers=Answers(cell=cell, registers=registers))
+                width, height = columns * cell[0], rows * cell[1]
+                screen = Screen(width, height, cell)
+                expected = area_average(picture, *fitted)
+                left, top = (width - fitted[0]) // 2, (height - fitted[1]) // 2
+                deadline = time.monotonic() + 20
+                while True:
+                    screen.update(pty.wait_quiet(0.3))
+                    error = mean_error(screen.pixels, width, expected, left, top)
+                    if error < tolerance or time.monotonic() > deadline:
+                        break
+                self.assertLess(error, tolerance, "not the first page averaged down")
+                self.assertNotIn(b"Make the terminal", pty.output())
+                pty.send("Esc")
+                self.assertEqual(pty.wait_exit(), 0)
+                self.assertIn("showed it scaled down to %dx%d by area averaging" % fitted,
+                              pty.error_text())
 
 
 if __name__ == "__main__":

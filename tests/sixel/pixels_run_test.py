@@ -14,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
 from pixels_case import BIN, SCREEN_LEAVE, PixelsCase, set_size  # noqa: E402
-from sixel_pty import Answers, Screen, png_rgb  # noqa: E402
+from sixel_pty import Answers, Screen, images_ended, png_rgb  # noqa: E402
 
 
 class PixelsRun(PixelsCase):
@@ -34,7 +34,7 @@ class PixelsRun(PixelsCase):
         self.assertEqual(pty.wait_exit(), 0)
         output = pty.output()
         self.assertTrue(output.endswith(b"\x1b[2J\x1b[?25h\x1b[?80l" + SCREEN_LEAVE), output[-40:])
-        self.assertEqual(output.count(b"\x1bP"), output.count(b"\x1b\\"), "an image left open")
+        self.assertEqual(output.count(b"\x1bP"), images_ended(output), "an image left open")
         self.assertGreater(len(output), len(quiet))
         self.assertEqual(termios.tcgetattr(pty.master), pty.modes_before, "terminal modes changed")
         self.assertEqual(pty.error_text(), "")

@@ -19,8 +19,18 @@ import time
 KEYS = {"Down": b"\x1b[B", "Up": b"\x1b[A", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5~",
         "Home": b"\x1b[H", "End": b"\x1b[F", "Esc": b"\x1b"}
 
+KITTY_QUERY = b"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
 IMAGE = re.compile(rb"\x1bP[0-9;]*q(.*?)\x1b\\", re.S)
+# What places an image: sixel display mode (80: set, images at the top-left
+# corner; reset, at the cursor), the cursor's place, or the image itself.
+PLACING = re.compile(rb"\x1b\[\?80([hl])|\x1b\[(\d+);(\d+)H|\x1bP[0-9;]*q.*?\x1b\\", re.S)
 COLOUR = re.compile(rb"#(\d+);2;\d+;\d+;\d+")
+
+
+def images_ended(output):
+    """The string terminators in output that end no question (the kitty
+    graphics query is one): those that end sixel images."""
+    return output.replace(KITTY_QUERY, b"").count(b"\x1b\\")
 
 
 def tools_missing():
@@ -31,14 +41,22 @@ def tools_missing():
 class Answers:
     """What the terminal says of itself; None leaves a question unanswered."""
 
-    def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None):
+    def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None,
+                 replies=None, bytewise=False, kitty=False):
         self.cell, self.sixel, self.display_mode = cell, sixel, display_mode
+        self.kitty = kitty  # answers the kitty graphics query
         self.registers, self.window = registers, window
+        self.overrides = replies or {}  # question: the reply to give instead
+        self.bytewise = bytewise  # each reply a byte at a time, each in a read of its own
 
     def replies(self, columns, rows):
+        return [(q, self.overrides.get(q, a)) for q, a in self._replies(columns, rows)]
+
+    def _replies(self, columns, rows):
         cell_w, cell_h = self.cell if self.cell else (0, 0)
         window = self.window or (columns * cell_w, rows * cell_h)
         return [
+            (KITTY_QUERY, b"\x1b_Gi=31;OK\x1b\\" if self.kitty else b""),
             (b"\x1b[?80$p", b"\x1b[?80;%d$y" % self.display_mode if self.display_mode else b""),
             (b"\x1b[?1;1S", b"\x1b[?1;0;%dS" % self.registers if self.registers else b""),
             (b"\x1b[?2;1S", b""),
@@ -52,19 +70,24 @@ class SixelPty:
     """program (a list) in a pseudo-terminal of columns x rows cells."""
 
     def __init__(self, program, folder, columns=80, rows=25, answers=None, bytes_per_second=None,
-                 env=None):
+                 env=None, pixel_size=None, before_start=None):
         self.columns, self.rows = columns, rows
         self.answers = answers or Answers()
         self.rate = bytes_per_second
         self.chunks = []  # (monotonic time, bytes)
         self.data = bytearray()  # all of them
         self.lock = threading.Lock()
+        self.reading = threading.Event()
+        self.reading.set()
         self.master, slave = os.openpty()
+        self.slave_name = os.ttyname(slave)
         # The modes the program finds, taken before it can change them.
         self.modes_before = termios.tcgetattr(self.master)
         cell_w, cell_h = self.answers.cell or (0, 0)
-        fcntl.ioctl(self.master, termios.TIOCSWINSZ,
-                    struct.pack("HHHH", rows, columns, columns * cell_w, rows * cell_h))
+        width, height = pixel_size or (columns * cell_w, rows * cell_h)
+        fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, width, height))
+        if before_start:
+            before_start(self)  # with the terminal as the program will find it
         self.stderr = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             program, cwd=folder, stdin=slave, stdout=slave, stderr=self.stderr,
@@ -80,6 +103,7 @@ class SixelPty:
         budget_start = time.monotonic()
         taken = 0
         while True:
+            self.reading.wait()
             size = 65536
             if self.rate:
                 allowed = int((time.monotonic() - budget_start) * self.rate) - taken
@@ -107,8 +131,20 @@ class SixelPty:
                     break
                 at, question, answer = min(found)
                 scanned = at + len(question)
-                if answer:
+                if answer and self.answers.bytewise:
+                    for i in range(len(answer)):
+                        os.write(self.master, answer[i:i + 1])
+                        time.sleep(0.002)
+                elif answer:
                     os.write(self.master, answer)
+
+    def hold(self):
+        """Reads nothing more until release: the terminal takes nothing more
+        once its buffer is full, as a stopped one does."""
+        self.reading.clear()
+
+    def release(self):
+        self.reading.set()
 
     def output(self):
         with self.lock:
@@ -196,20 +232,28 @@ class Screen:
     decoding it twice more, with every colour white and every colour black
     (what the decoder gives pixels not set is the same in both)."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, cell=(9, 16)):
         self.width, self.height = width, height
+        self.cell = cell
         self.size = 3 * width * height
         self.full = (1 << (8 * self.size)) - 1
         self.screen = 0
         self.images = 0
         self.seen = 0  # bytes of output taken
+        self.at_cursor, self.cursor = False, (1, 1)
 
     def update(self, output):
         """Takes the images of output past what was taken before; returns self."""
-        images = [m.group(0) for m in IMAGE.finditer(output, self.seen)]
-        ends = [m.end() for m in IMAGE.finditer(output, self.seen)]
-        if ends:
-            self.seen = ends[-1]
+        images = []
+        for m in PLACING.finditer(output, self.seen):
+            if m.group(1):
+                self.at_cursor = m.group(1) == b"l"
+            elif m.group(2):
+                self.cursor = (int(m.group(2)), int(m.group(3)))
+            else:
+                row, column = self.cursor if self.at_cursor else (1, 1)
+                images.append((m.group(0), self.cell[0] * (column - 1), self.cell[1] * (row - 1)))
+            self.seen = m.end()
         with ThreadPoolExecutor(8) as pool:
             layers = list(pool.map(self._layer, images))
         for colours, mask in layers:
@@ -217,23 +261,24 @@ class Screen:
         self.images += len(images)
         return self
 
-    def _layer(self, image):
-        colours = self._decode(image)
-        white = self._decode(COLOUR.sub(rb"#\1;2;100;100;100", image))
-        black = self._decode(COLOUR.sub(rb"#\1;2;0;0;0", image))
+    def _layer(self, placed):
+        image, left, top = placed
+        colours = self._decode(image, left, top)
+        white = self._decode(COLOUR.sub(rb"#\1;2;100;100;100", image), left, top)
+        black = self._decode(COLOUR.sub(rb"#\1;2;0;0;0", image), left, top)
         return colours, white ^ black
 
-    def _decode(self, image):
-        """The image on a black screen of our size, as one number."""
+    def _decode(self, image, left, top):
+        """The image on a black screen of our size at (left, top), as one number."""
         width, height, data = rgb(image, True)
-        if width > self.width or height > self.height:
+        if left + width > self.width or top + height > self.height:
             # On a terminal, pixels below the screen would scroll it or be lost.
-            raise AssertionError("a %dx%d image on a %dx%d screen" %
-                                 (width, height, self.width, self.height))
+            raise AssertionError("a %dx%d image at %d,%d on a %dx%d screen" %
+                                 (width, height, left, top, self.width, self.height))
         out = bytearray(self.size)
-        w = min(width, self.width)
-        for y in range(min(height, self.height)):
-            out[3 * self.width * y:3 * (self.width * y + w)] = data[3 * width * y:3 * (width * y + w)]
+        for y in range(height):
+            at = 3 * (self.width * (top + y) + left)
+            out[at:at + 3 * width] = data[3 * width * y:3 * width * (y + 1)]
         return int.from_bytes(out, "big")
 
     @property
@@ -270,3 +315,52 @@ class Screen:
                 far = [i for i, (a, b) in enumerate(zip(row, expected)) if abs(a - b) > tolerance]
                 wrong += len({i // 3 for i in far})
         return wrong
+
+
+def to_linear(value):
+    v = value / 255
+    return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+
+
+def from_linear(light):
+    v = light * 12.92 if light <= 0.0031308 else 1.055 * light ** (1 / 2.4) - 0.055
+    return 255 * v
+
+
+def area_average(picture, width, height):
+    """picture (width, height, rgb) averaged down to width x height, each
+    pixel the mean in linear light of those under it by the share of each
+    it covers, as rows of [r, g, b]."""
+    pw, ph, rgb = picture
+    linear = [to_linear(v) for v in range(256)]
+
+    def spans(source, target):
+        step = source / target
+        out = []
+        for i in range(target):
+            start, end = i * step, (i + 1) * step
+            out.append([(s, (min(s + 1, end) - max(s, start)) / step)
+                        for s in range(int(start), min(source, int(end) + 1)) if s < end])
+        return out
+
+    across, down = spans(pw, width), spans(ph, height)
+    lines = []
+    for y in range(ph):
+        row = rgb[3 * pw * y:3 * pw * (y + 1)]
+        lines.append([[sum(linear[row[3 * s + c]] * w for s, w in span) for c in range(3)]
+                      for span in across])
+    return [[[from_linear(sum(lines[s][x][c] * w for s, w in span)) for c in range(3)]
+             for x in range(width)] for span in down]
+
+
+def mean_error(pixels, width, expected, left, top):
+    """The mean difference per channel of pixels (RGB, width a row) from
+    expected (rows of [r, g, b]) at (left, top)."""
+    total, count = 0, 0
+    for y, row in enumerate(expected):
+        at = 3 * (width * (top + y) + left)
+        for x, colour in enumerate(row):
+            for c in range(3):
+                total += abs(pixels[at + 3 * x + c] - colour[c])
+                count += 1
+    return total / count

@@ -1,5 +1,6 @@
 #include "platform/host/programs/terminal_displays.h"
 
+#include "platform/host/frontends/terminal/kitty/kitty_display.h"
 #include "platform/host/frontends/terminal/sixel/sixel_display.h"
 #include "platform/host/frontends/terminal/terminal_display.h"
 
@@ -13,6 +14,7 @@ std::unique_ptr<Display> Make(TerminalTty& tty) {
 // The picture displays for --pixels, best first: the first the terminal
 // answers for is used. A new one is one line here.
 constexpr std::unique_ptr<Display> (*PictureDisplays[])(TerminalTty&) = {
+    Make<KittyDisplay>,
     Make<SixelDisplay>,
 };
 

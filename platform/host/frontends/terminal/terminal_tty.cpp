@@ -52,14 +52,23 @@ bool WriteWithin(int fd, const char* bytes, size_t count) {
   return true;
 }
 
+// Writes as WriteWithin does; where the terminal takes nothing more, drops
+// what it has not read yet (the rest of a picture, say) and tries once
+// more, so that the bytes (a reset) still reach it. Async-signal-safe.
+bool WriteOverUnread(int fd, const char* bytes, size_t count) {
+  if (WriteWithin(fd, bytes, count)) return true;
+  tcflush(fd, TCOFLUSH);
+  return WriteWithin(fd, bytes, count);
+}
+
 // The terminal as it was found, from a signal handler.
 void HandBack() {
   int saved = errno;
   int flags = fcntl(ttyFd, F_GETFL);
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
-  WriteWithin(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
-  if (emergencyExtra) WriteWithin(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
-  if (screenLeave) WriteWithin(ttyFd, screenLeave, std::strlen(screenLeave));
+  WriteOverUnread(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
+  if (emergencyExtra) WriteOverUnread(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
+  if (screenLeave) WriteOverUnread(ttyFd, screenLeave, std::strlen(screenLeave));
   tcsetattr(ttyFd, TCSANOW, &found);
   errno = saved;
 }
@@ -155,6 +164,15 @@ bool TerminalTty::Write(const std::string& bytes) {
     count -= (size_t)n;
   }
   return true;
+}
+
+bool TerminalTty::WriteEnding(const std::string& bytes, const std::string& report) {
+  if (Write(bytes + report)) return true;
+  SetBlocking(false);
+  if (!WriteOverUnread(fd_, EmergencyReset, sizeof EmergencyReset - 1)) return false;
+  if (emergencyExtra && !WriteWithin(fd_, emergencyExtra, std::strlen(emergencyExtra)))
+    return false;
+  return WriteWithin(fd_, report.data(), report.size());
 }
 
 TerminalTty::Event TerminalTty::Read(std::string& bytes, int timeoutMs, bool orWritable) {

@@ -26,6 +26,12 @@ class TerminalTty {
 
   // Writes all of bytes; false once the terminal is gone.
   bool Write(const std::string& bytes);
+  // The last bytes of a run, then report. Where the terminal does not take
+  // them in the ending's short wait (a signal came, and it reads nothing),
+  // what it has not read is dropped and the emergency reset goes out
+  // instead, before report, so that it is never left inside a picture.
+  // False once the terminal is gone.
+  bool WriteEnding(const std::string& bytes, const std::string& report);
   // Writes what the terminal takes now, without waiting: the count written
   // (0 when it takes nothing), -1 once the terminal is gone.
   long WriteSome(const char* bytes, size_t count);

@@ -54,12 +54,15 @@ void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
       return;
     }
     std::string bytes;
-    switch (tty_.Read(bytes, input_.HeldWaitMs(), Busy())) {
+    int wait = input_.HeldWaitMs(), due = ShowDueInMs();
+    if (due >= 0 && (wait < 0 || due < wait)) wait = due;
+    switch (tty_.Read(bytes, wait, Busy())) {
       case TerminalTty::Event::Input:
         if (TakeBytes(bytes, keys)) return;
         break;
       case TerminalTty::Event::Timeout:
         if (input_.ExpireHeld(keys)) return;
+        Show(machine, keys);
         break;
       case TerminalTty::Event::Signal:
         // A stop is taken by the machine once we return; a resize redraws.
@@ -95,11 +98,12 @@ void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
   std::string out;
   Finish(machine, ending.exitCode, out);
   // Out of the alternate screen the last picture is gone: the ^C of a break
-  // and the report follow on the shell's screen. All goes out in one write,
-  // which a terminal that takes nothing more holds up only a moment.
-  out += tty_.TakeScreenLeave();
-  if (alternateScreen_ && ending.exitCode == BreakExitCode) out += "^C\r\n";
-  AppendPlainText(ending.report, out);
-  Send(out);
+  // and the report follow on the shell's screen. Tried even where a write
+  // failed before: a terminal that took nothing more in time still gets
+  // the reset, then the rest.
+  std::string after = tty_.TakeScreenLeave();
+  if (alternateScreen_ && ending.exitCode == BreakExitCode) after += "^C\r\n";
+  AppendPlainText(ending.report, after);
+  tty_.WriteEnding(out, after);
   tty_.Restore();
 }

@@ -40,6 +40,9 @@ class TtyDisplay : public Display {
   // key wait then wakes when the terminal takes more, to Show again.
   virtual bool Paced() const { return false; }
   virtual bool Busy() const { return false; }
+  // How soon a picture held back (to keep a fade within the terminal's
+  // bytes) is due: the key wait then wakes to Show it; -1 when none is.
+  virtual int ShowDueInMs() const { return -1; }
   // Takes the terminal's answers out of bytes, leaving the keys.
   virtual void Filter(std::string& /*bytes*/) {}
   // The bell's byte, where it cannot go out at once (inside an image).

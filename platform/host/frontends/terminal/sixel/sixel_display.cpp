@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/host/stop/stop_request.h"
+
 namespace {
 
 constexpr char HideCursor[] = "\x1b[?25l";
@@ -10,32 +12,11 @@ constexpr char ShowCursor[] = "\x1b[?25h";
 // and the screen never scrolls for it, so the bottom row can hold pixels.
 constexpr char DisplayModeOn[] = "\x1b[?80h";
 constexpr char DisplayModeOff[] = "\x1b[?80l";
+constexpr char ImageStart[] = "\x1bP";
 constexpr char ImageEnd[] = "\x1b\\";
-constexpr int DisplayModeReset = 2, DisplayModeFixedReset = 4;
-constexpr int ResizeAnswerWaitMs = 1000;
-
-std::string Background(uint32_t rgb, ColourDepth depth) {
-  uint32_t colour = depth == ColourDepth::TrueColour
-                        ? rgb
-                        : Nearest256((uint8_t)(rgb >> 16), (uint8_t)(rgb >> 8), (uint8_t)rgb);
-  std::string sgr = "\x1b[";
-  AppendSgrColour(true, colour, depth, sgr);
-  return sgr + "m";
-}
+constexpr int DisplayModeSet = 1, DisplayModeReset = 2, DisplayModeFixedReset = 4;
 
 }  // namespace
-
-SixelPlacement PlacePicture(int width, int height) {
-  SixelPlacement at;
-  at.width = width;
-  at.height = height;
-  int across = width / PictureWidth, down = height / PictureHeight;
-  at.scale = across < down ? across : down;
-  if (at.scale < 0) at.scale = 0;
-  at.left = (width - PictureWidth * at.scale) / 2;
-  at.top = (height - PictureHeight * at.scale) / 2;
-  return at;
-}
 
 bool SixelDisplay::Start(std::string& problem) {
   depth_ = ColourDepthFromEnvironment();
@@ -52,52 +33,34 @@ bool SixelDisplay::Start(std::string& problem) {
 void SixelDisplay::SendNow(const std::string& bytes) { Send(bytes); }
 
 bool SixelDisplay::SizeInPixels(int& width, int& height) {
-  int columns = 0, rows = 0;
-  bool cells = tty_.Size(columns, rows);
-  if (cells && terminal_.cellWidth > 0 && terminal_.cellHeight > 0) {
-    width = columns * terminal_.cellWidth;
-    height = rows * terminal_.cellHeight;
-  } else if (terminal_.windowWidth > 0 && terminal_.windowHeight > 0) {
-    width = terminal_.windowWidth;
-    height = terminal_.windowHeight;
-  } else if (!tty_.PixelSize(width, height)) {
-    return false;
-  }
-  // Beyond its largest image the terminal shows nothing of ours.
-  if (terminal_.largestWidth > 0 && terminal_.largestWidth < width) width = terminal_.largestWidth;
-  if (terminal_.largestHeight > 0 && terminal_.largestHeight < height) {
-    height = terminal_.largestHeight;
-  }
-  return true;
+  return ScreenPixels(tty_, terminal_, width, height);
 }
 
 // The cut: the image in flight ends at its next row, so that the terminal
-// leaves sixel data at once; what it shows is then unknown.
-void SixelDisplay::EndImageEarly() {
+// leaves sixel data at once, and what comes after it is dropped; what the
+// terminal shows is then unknown.
+std::string SixelDisplay::CutImage() {
+  std::string rest;
   if (written_ < out_.size()) {
-    size_t end = out_.size();
-    if (written_ <= imageStart_) {
-      end = imageStart_;
-    } else if (written_ < imageEnd_) {
-      size_t row = out_.find('-', written_);
-      end = row != std::string::npos && row < imageEnd_ ? row + 1 : imageEnd_;
+    size_t end = InsideSequence(ImageStart, ImageEnd);
+    if (end) {
+      size_t data = end - (sizeof ImageEnd - 1), row = out_.find('-', written_);
+      if (written_ < data && row < data) {
+        rest = out_.substr(written_, row + 1 - written_) + ImageEnd;
+      } else {
+        rest = out_.substr(written_, end - written_);
+      }
     }
-    std::string rest = out_.substr(written_, end - written_);
-    if (written_ > imageStart_ && written_ < imageEnd_ && end < imageEnd_) rest += ImageEnd;
-    SendNow(rest);
+    // A band may have left the images at the cursor.
+    rest += DisplayModeOn;
     shownValid_ = false;
   }
   out_.clear();
-  written_ = imageStart_ = imageEnd_ = 0;
+  written_ = 0;
+  return rest;
 }
 
-// New cell sizes among late answers lay the picture out again.
-void SixelDisplay::Filter(std::string& bytes) {
-  std::string keys;
-  for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);
-  replies_.EndOfRead(keys);
-  bytes.swap(keys);
-}
+void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
 
 void SixelDisplay::CheckSize(Machine& machine) {
   bool resized = tty_.TakeResize();
@@ -114,8 +77,21 @@ void SixelDisplay::CheckSize(Machine& machine) {
   layoutCellHeight_ = terminal_.cellHeight;
   int width = 0, height = 0;
   bool known = SizeInPixels(width, height);
-  at_ = PlacePicture(known ? width : 0, known ? height : 0);
-  fits_ = at_.scale > 0;
+  LayOut(known, width, height);
+  // Bands go where the cursor is: the cells' height must be known exactly,
+  // and the terminal must let sixel display mode be turned off.
+  int columns = 0;
+  bandRows_ = 0;
+  bandCellHeight_ = 0;
+  bool settable =
+      terminal_.displayMode == DisplayModeSet || terminal_.displayMode == DisplayModeReset;
+  if (settable && tty_.Size(columns, bandRows_)) {
+    if (terminal_.cellHeight > 0) {
+      bandCellHeight_ = terminal_.cellHeight;
+    } else if (terminal_.windowHeight > 0 && terminal_.windowHeight % bandRows_ == 0) {
+      bandCellHeight_ = terminal_.windowHeight / bandRows_;
+    }
+  }
   shownValid_ = false;
   composedChanges_ = machine.changes();
   if (!fits_) {
@@ -126,88 +102,156 @@ void SixelDisplay::CheckSize(Machine& machine) {
   }
 }
 
-// The newest picture into out_, only what differs from what the terminal
-// will show; false when nothing does.
-bool SixelDisplay::Compose(Machine& machine) {
+// The newest picture into out_: the whole of it, or where the terminal's
+// cells are known, bands of the cell rows that changed, each an image of its
+// own at the cursor; false when nothing changed, or when giveUp ended the work.
+bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (shownValid_ && machine.changes() == composedChanges_) return false;
-  composedChanges_ = machine.changes();
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
-  bool margins = at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
-                 at_.height > PictureHeight * at_.scale;
-  if (shownValid_ && margins && now.colours[OverscanColour] != shownColours_[OverscanColour]) {
-    shownValid_ = false;
-  }
   out_.clear();
   written_ = 0;
+  bool made = true;
+  SixelPicture shown{shownDots_.data(), shownColours_};
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
+  if (recoloured && !pacing_.Allow()) return false;
+  if (fitted_) {
+    shownValid_ = false;
+  } else if (shownValid_ && !recoloured) {
+    made = AppendBands(now, giveUp);
+  } else {
+    shownValid_ = false;
+  }
   if (!shownValid_) {
     // Beyond the images (a terminal smaller in its largest image than in
     // its window) lies the border colour too.
     out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
            Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
-    imageStart_ = out_.size();
-    AppendSixelImage(now, nullptr, at_, out_);
-  } else {
-    SixelPicture shown{shownDots_.data(), shownColours_};
-    imageStart_ = 0;
-    AppendSixelImage(now, &shown, at_, out_);
+    made = fitted_ ? AppendFitted(now, giveUp)
+                   : AppendSixelImage(now, at_, 0, at_.height, out_, giveUp);
   }
-  imageEnd_ = out_.size();
+  if (!made) {
+    out_.clear();
+    return false;
+  }
+  composedChanges_ = machine.changes();
   std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
   std::memcpy(shownColours_, now.colours, sizeof shownColours_);
   shownValid_ = true;
   return !out_.empty();
 }
 
-// Writes what the terminal takes now; once it has taken everything, the
-// newest picture follows.
-void SixelDisplay::Pump(Machine& machine, KeyPath& keys) {
-  if (!typed_.empty()) {
-    std::string typed;
-    typed.swap(typed_);
-    TakeBytes(typed, keys);
-  }
-  CheckSize(machine);
-  while (!closed() && fits_) {
-    if (written_ < out_.size()) {
-      long n = tty_.WriteSome(out_.data() + written_, out_.size() - written_);
-      if (n < 0) {
-        MarkClosed();
-        return;
+// The picture averaged down to fit_, centred in the border colour, its
+// colours the 16 of the picture and, where the terminal has the registers,
+// a cube of 6 levels a channel, each pixel the nearest of them.
+bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
+  constexpr int Levels = 6, LevelStep = 255 / (Levels - 1);
+  averaged_ = AreaScale(raster_.pixels(), PictureWidth, PictureHeight, fit_.width, fit_.height);
+  uint32_t palette[TextColours + Levels * Levels * Levels];
+  std::memcpy(palette, now.colours, sizeof(uint32_t) * TextColours);
+  bool cube = terminal_.colourRegisters >= (int)(sizeof palette / sizeof palette[0]);
+  int count = TextColours;
+  if (cube) {
+    for (int r = 0; r < Levels; ++r) {
+      for (int g = 0; g < Levels; ++g) {
+        for (int b = 0; b < Levels; ++b) {
+          palette[count++] =
+              (uint32_t)(r * LevelStep) << 16 | (uint32_t)(g * LevelStep) << 8 | b * LevelStep;
+        }
       }
-      written_ += (size_t)n;
-      if (written_ < out_.size()) return;
     }
-    if (!Compose(machine)) return;
   }
+  auto level = [](uint32_t rgb, int shift) {
+    return ((int)((rgb >> shift) & 0xFF) * (Levels - 1) + LevelStep / 2) / 255;
+  };
+  auto distance = [](uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      int c = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
+      d += c * c;
+    }
+    return d;
+  };
+  fittedPixels_.assign((size_t)at_.width * at_.height, OverscanColour);
+  int left = (at_.width - fit_.width) / 2, top = (at_.height - fit_.height) / 2;
+  for (int y = 0; y < fit_.height; ++y) {
+    for (int x = 0; x < fit_.width; ++x) {
+      uint32_t rgb = averaged_[(size_t)y * fit_.width + x];
+      int best = 0;
+      for (int c = 1; c < TextColours; ++c) {
+        if (distance(rgb, palette[c]) < distance(rgb, palette[best])) best = c;
+      }
+      if (cube) {
+        int c = TextColours + (level(rgb, 16) * Levels + level(rgb, 8)) * Levels + level(rgb, 0);
+        if (distance(rgb, palette[c]) < distance(rgb, palette[best])) best = c;
+      }
+      fittedPixels_[(size_t)(top + y) * at_.width + left + x] = (uint8_t)best;
+    }
+  }
+  return AppendIndexedSixelImage(fittedPixels_.data(), at_.width, at_.height, palette, count, out_,
+                                 giveUp);
 }
 
-void SixelDisplay::Ring() {
-  if (written_ < out_.size()) {
-    out_ += "\a";  // after the image in flight, never inside it
-  } else {
-    SendNow("\a");
+// The cell rows whose dots changed, as images drawn at the cursor (sixel
+// display mode off for them); shownValid_ false where they cannot be placed
+// (cells of unknown height, or a change in the last row, where an image at
+// the cursor would scroll the screen).
+bool SixelDisplay::AppendBands(const SixelPicture& now, bool (*giveUp)()) {
+  int lastRow = -1, firstRow = -1;
+  for (int py = 0; py <= PictureHeight; ++py) {
+    bool changed =
+        py < PictureHeight && std::memcmp(now.dots + py * PictureWidth,
+                                          shownDots_.data() + py * PictureWidth, PictureWidth) != 0;
+    if (changed) {
+      if (bandCellHeight_ == 0) {
+        shownValid_ = false;
+        return true;
+      }
+      int top = (at_.top + py * at_.scale) / bandCellHeight_;
+      int bottom = (at_.top + (py + 1) * at_.scale - 1) / bandCellHeight_;
+      if (bottom >= bandRows_ - 1) {
+        shownValid_ = false;
+        return true;
+      }
+      if (firstRow < 0 || top > lastRow + 1) {
+        if (firstRow >= 0 && !AppendBand(now, firstRow, lastRow, giveUp)) return false;
+        firstRow = top;
+      }
+      lastRow = bottom;
+    }
   }
+  return firstRow < 0 || AppendBand(now, firstRow, lastRow, giveUp);
+}
+
+bool SixelDisplay::AppendBand(const SixelPicture& now, int firstRow, int lastRow,
+                              bool (*giveUp)()) {
+  int top = firstRow * bandCellHeight_, bottom = (lastRow + 1) * bandCellHeight_;
+  if (bottom > at_.height) bottom = at_.height;
+  out_ += std::string(DisplayModeOff) + "\x1b[" + std::to_string(firstRow + 1) + ";1H";
+  if (!AppendSixelImage(now, at_, top, bottom, out_, giveUp)) return false;
+  out_ += DisplayModeOn;
+  return true;
 }
 
 void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
-    EndImageEarly();
-    out = std::string(TerminalTty::ClearAll) + ShowCursor;
+    out = CutImage() + TerminalTty::ClearAll + ShowCursor;
   } else {
-    SendNow(out_.substr(written_));
+    out = out_.substr(written_);
     out_.clear();
     written_ = 0;
     CheckSize(machine);
+    // The last picture in full, unless the terminal shows no whole one to
+    // add it to and the run is ending on a break.
+    pacing_.Release();
+    if (fits_ && (shownValid_ || !StopRequested()) && Compose(machine, nullptr)) out += out_;
+    out_.clear();
     if (fits_) {
-      Compose(machine);
-      out = out_;
-      out_.clear();
       int columns = 0, rows = 0;
       if (!tty_.Size(columns, rows)) rows = 1;
       out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + ShowCursor;
     } else {
-      out = std::string(TerminalTty::ClearAll) + ShowCursor;
+      out += std::string(TerminalTty::ClearAll) + ShowCursor;
     }
   }
   if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {

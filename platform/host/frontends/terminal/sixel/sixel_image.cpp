@@ -14,7 +14,6 @@ constexpr int ShortestRepeat = 4;  // runs shorter than this are cheaper written
 // painted as they are, and the raster attributes ("1;1) make pixels square.
 constexpr char ImageStart[] = "\x1bP0;1;0q\"1;1;";
 constexpr char ImageEnd[] = "\x1b\\";
-constexpr int Unpainted = -1;
 
 void AppendNumber(int value, std::string& out) {
   char digits[12];
@@ -38,41 +37,50 @@ void AppendRun(char sixel, int count, std::string& out) {
 
 // One sixel row's pixels by colour: for every colour, a sixel per column.
 struct SixelRow {
-  explicit SixelRow(int width) : sixels(TextColours * (size_t)width), width(width) {
-    for (int c = 0; c < TextColours; ++c) {
+  SixelRow(int width, int colours)
+      : sixels((size_t)colours * width),
+        width(width),
+        colours(colours),
+        first(colours),
+        last(colours),
+        count(colours) {
+    for (int c = 0; c < colours; ++c) {
       first[c] = width;
       last[c] = -1;
+      count[c] = 0;
     }
   }
 
   void Clear() {
-    for (int c = 0; c < TextColours; ++c) {
+    for (int c = 0; c < colours; ++c) {
       if (first[c] <= last[c]) {
         std::memset(&sixels[(size_t)c * width + first[c]], 0, (size_t)(last[c] - first[c] + 1));
       }
       first[c] = width;
       last[c] = -1;
+      count[c] = 0;
     }
   }
   void Set(int colour, int x, int line) {
     sixels[(size_t)colour * width + x] |= (uint8_t)(1 << line);
     if (x < first[colour]) first[colour] = x;
     if (x > last[colour]) last[colour] = x;
+    ++count[colour];
   }
-  bool Empty() const {
-    for (int c = 0; c < TextColours; ++c) {
-      if (first[c] <= last[c]) return false;
+  // The row, every one of its `lines` painted: first all of it in its
+  // commonest colour, then each other colour's pixels over that ($ goes
+  // back to the row's left edge).
+  void Append(int lines, std::string& out) const {
+    int fill = 0;
+    for (int c = 1; c < colours; ++c) {
+      if (count[c] > count[fill]) fill = c;
     }
-    return true;
-  }
-  // Each colour's pixels, from the row's left edge ($ goes back to it).
-  void Append(std::string& out) const {
-    bool any = false;
-    for (int c = 0; c < TextColours; ++c) {
-      if (first[c] > last[c]) continue;
-      if (any) out.push_back('$');
-      any = true;
-      out.push_back('#');
+    out.push_back('#');
+    AppendNumber(fill, out);
+    AppendRun((char)(SixelBase + (1 << lines) - 1), width, out);
+    for (int c = 0; c < colours; ++c) {
+      if (c == fill || first[c] > last[c]) continue;
+      out += "$#";
       AppendNumber(c, out);
       if (first[c] > 0) AppendRun(SixelBase, first[c], out);
       const uint8_t* row = &sixels[(size_t)c * width];
@@ -86,103 +94,42 @@ struct SixelRow {
   }
 
   std::vector<uint8_t> sixels;
-  int width;
-  int first[TextColours], last[TextColours];
+  int width, colours;
+  std::vector<int> first, last, count;
 };
 
-// The colour of screen pixel x on a line whose picture line is `dots` (null
-// outside the picture), or Unpainted.
-struct LinePainter {
-  const SixelPicture& now;
-  const SixelPicture* shown;
-  const SixelPlacement& at;
-  bool changedColour[TextColours];
-
-  // Fills out[0, at.width) for screen line y; false when it paints nothing.
-  bool Line(int y, int* out) const {
-    int py = y - at.top;
-    bool inside = py >= 0 && py < PictureHeight * at.scale;
-    if (!inside) {
-      if (shown) return false;
-      for (int x = 0; x < at.width; ++x) out[x] = 0;
-      return true;
-    }
-    py /= at.scale;
-    const uint8_t* line = now.dots + py * PictureWidth;
-    const uint8_t* before = shown ? shown->dots + py * PictureWidth : nullptr;
-    bool any = !shown;
-    int pictureRight = at.left + PictureWidth * at.scale;
-    for (int x = 0; x < at.width; ++x) {
-      if (x < at.left || x >= pictureRight) {
-        out[x] = shown ? Unpainted : 0;
-        continue;
-      }
-      int px = (x - at.left) / at.scale;
-      uint8_t colour = line[px];
-      if (before && before[px] == colour && !changedColour[colour]) {
-        out[x] = Unpainted;
-      } else {
-        out[x] = colour;
-        any = true;
-      }
-    }
-    return any;
-  }
-};
-
-}  // namespace
-
-void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const SixelPlacement& at,
-                      std::string& out) {
-  if (at.width <= 0 || at.height <= 0) return;
-  LinePainter painter{now, shown, at, {}};
-  bool anyColourChanged = false;
-  for (int c = 0; c < TextColours; ++c) {
-    painter.changedColour[c] = shown && shown->colours[c] != now.colours[c];
-    anyColourChanged |= painter.changedColour[c];
-  }
-  if (shown && !anyColourChanged &&
-      std::memcmp(now.dots, shown->dots, (size_t)PictureWidth * PictureHeight) == 0) {
-    return;
-  }
-
+// Lines [top, bottom) of width pixels, each pixel's colour an index into
+// palette (of `colours` entries) that line(y, out) gives, as one opaque image.
+template <typename Line>
+bool AppendImage(int width, int top, int bottom, const uint32_t* palette, int colours, Line line,
+                 std::string& out, bool (*giveUp)()) {
+  if (width <= 0 || bottom <= top) return true;
   std::string body;
-  SixelRow row(at.width);
-  std::vector<int> line(at.width);
-  bool used[TextColours] = {};
-  int pendingRows = 0;  // rows passed over since the last one written
-  int bottom = 0;       // below the last line painted
-  bool wroteRow = false;
-  for (int top = 0; top < at.height; top += SixelLines) {
+  SixelRow row(width, colours);
+  std::vector<uint8_t> pixels((size_t)width);
+  std::vector<bool> used((size_t)colours);
+  for (int y = top; y < bottom; y += SixelLines) {
+    if (giveUp && giveUp()) return false;
     row.Clear();
-    for (int k = 0; k < SixelLines && top + k < at.height; ++k) {
-      if (!painter.Line(top + k, line.data())) continue;
-      for (int x = 0; x < at.width; ++x) {
-        if (line[x] == Unpainted) continue;
-        row.Set(line[x], x, k);
-        used[line[x]] = true;
-        if (top + k + 1 > bottom) bottom = top + k + 1;
-      }
+    int lines = bottom - y < SixelLines ? bottom - y : SixelLines;
+    for (int k = 0; k < lines; ++k) {
+      line(y + k, pixels.data());
+      for (int x = 0; x < width; ++x) row.Set(pixels[x], x, k);
     }
-    if (row.Empty()) {
-      ++pendingRows;
-      continue;
+    for (int c = 0; c < colours; ++c) {
+      if (row.count[c] > 0) used[c] = true;
     }
-    if (wroteRow) ++pendingRows;  // the line end after the last row written
-    body.append((size_t)pendingRows, '-');
-    pendingRows = 0;
-    row.Append(body);
-    wroteRow = true;
+    if (y > top) body.push_back('-');
+    row.Append(lines, body);
   }
-  if (!wroteRow) return;
 
   out += ImageStart;
-  AppendNumber(at.width, out);
+  AppendNumber(width, out);
   out.push_back(';');
-  AppendNumber(bottom, out);
-  for (int c = 0; c < TextColours; ++c) {
+  AppendNumber(bottom - top, out);
+  for (int c = 0; c < colours; ++c) {
     if (!used[c]) continue;
-    uint32_t rgb = now.colours[c];
+    uint32_t rgb = palette[c];
     out.push_back('#');
     AppendNumber(c, out);
     out += ";2;";
@@ -194,4 +141,46 @@ void AppendSixelImage(const SixelPicture& now, const SixelPicture* shown, const 
   }
   out += body;
   out += ImageEnd;
+  return true;
+}
+
+}  // namespace
+
+bool AppendSixelImage(const SixelPicture& now, const SixelPlacement& at, int top, int bottom,
+                      std::string& out, bool (*giveUp)()) {
+  int pictureRight = at.left + PictureWidth * at.scale;
+  // The text colour of every pixel of screen line y, the border around the picture.
+  auto line = [&](int y, uint8_t* pixels) {
+    int py = y - at.top;
+    if (py < 0 || py >= PictureHeight * at.scale) {
+      std::memset(pixels, OverscanColour, (size_t)at.width);
+      return;
+    }
+    const uint8_t* dots = now.dots + (py / at.scale) * PictureWidth;
+    for (int x = 0; x < at.width; ++x) {
+      pixels[x] =
+          x < at.left || x >= pictureRight ? OverscanColour : dots[(x - at.left) / at.scale];
+    }
+  };
+  return AppendImage(at.width, top, bottom, now.colours, TextColours, line, out, giveUp);
+}
+
+bool AppendIndexedSixelImage(const uint8_t* pixels, int width, int height, const uint32_t* palette,
+                             int colours, std::string& out, bool (*giveUp)()) {
+  auto line = [&](int y, uint8_t* to) {
+    std::memcpy(to, pixels + (size_t)y * width, (size_t)width);
+  };
+  return AppendImage(width, 0, height, palette, colours, line, out, giveUp);
+}
+
+bool ShownColourChanged(const SixelPicture& now, const SixelPicture& shown, bool margins) {
+  bool used[TextColours] = {};
+  for (size_t i = 0; i < (size_t)PictureWidth * PictureHeight; ++i) {
+    used[shown.dots[i] & (TextColours - 1)] = true;
+  }
+  used[OverscanColour] |= margins;
+  for (int c = 0; c < TextColours; ++c) {
+    if (used[c] && now.colours[c] != shown.colours[c]) return true;
+  }
+  return false;
 }

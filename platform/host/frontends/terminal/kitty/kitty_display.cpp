@@ -1,0 +1,227 @@
+#include "platform/host/frontends/terminal/kitty/kitty_display.h"
+
+#include <cstring>
+
+#include "platform/host/frontends/terminal/kitty/kitty_graphics.h"
+#include "platform/host/picture/png_image.h"
+#include "platform/host/stop/stop_request.h"
+
+namespace {
+
+constexpr char HideCursor[] = "\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h";
+constexpr char CommandStart[] = "\x1b_G";
+constexpr char CommandEnd[] = "\x1b\\";
+constexpr int ImageId = 1;  // the whole picture; bands of it above, from FirstBandId on
+constexpr int FirstBandId = 2;
+// Beyond this many bands standing, the next change sends the whole picture.
+constexpr size_t MostBands = 32;
+// What a signal or crash sends after the reset: the end of a transfer that
+// may be open, then every image on the screen (all ours) deleted.
+constexpr char EmergencyDelete[] = "\x1b_Gm=0,q=2;\x1b\\\x1b_Ga=d,d=A,q=2\x1b\\";
+
+std::string CursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+bool KittyDisplay::Start(std::string& problem) {
+  depth_ = ColourDepthFromEnvironment();
+  AskTerminal(tty_, (std::string(KittyQuery) + SizeQuestions).c_str(), AnswerWaitMs, terminal_,
+              typed_);
+  // A terminal that does not speak the protocol is no fault: the next
+  // display is tried, and its reason is the one told if none shows.
+  if (!terminal_.kittyGraphics) {
+    problem.clear();
+    return false;
+  }
+  int width = 0, height = 0;
+  if (!CellSize(width, height)) {
+    problem = "the terminal does not tell the size of its cells in pixels (CSI 16 t)";
+    return false;
+  }
+  tty_.AlsoResetInEmergency(EmergencyDelete);
+  return true;
+}
+
+// The cells' size: told, or the window's size shared out evenly.
+bool KittyDisplay::CellSize(int& width, int& height) const {
+  if (terminal_.cellWidth > 0 && terminal_.cellHeight > 0) {
+    width = terminal_.cellWidth;
+    height = terminal_.cellHeight;
+    return true;
+  }
+  int columns = 0, rows = 0, w = 0, h = 0;
+  if (!tty_.Size(columns, rows) || !ScreenPixels(tty_, terminal_, w, h)) return false;
+  if (w % columns != 0 || h % rows != 0) return false;
+  width = w / columns;
+  height = h / rows;
+  return width <= LargestCellWidth && height <= LargestCellHeight;
+}
+
+// The transfer in flight ends at the end of its current command, and the
+// terminal is told the transfer is over; what it shows is then unknown.
+std::string KittyDisplay::CutTransfer() {
+  std::string rest;
+  if (written_ < out_.size()) {
+    size_t end = InsideSequence(CommandStart, CommandEnd);
+    if (end) rest = out_.substr(written_, end - written_);
+    AppendKittyTransferEnd(rest);
+    shownValid_ = false;
+  }
+  out_.clear();
+  written_ = 0;
+  return rest;
+}
+
+void KittyDisplay::CheckSize(Machine& machine) {
+  bool resized = tty_.TakeResize();
+  if (sizeKnown_ && !resized) return;
+  if (sizeKnown_) {
+    Send(CutTransfer());
+    AskTerminal(tty_, SizeQuestions, ResizeAnswerWaitMs, terminal_, typed_);
+  }
+  sizeKnown_ = true;
+  int width = 0, height = 0;
+  bool known = ScreenPixels(tty_, terminal_, width, height) && CellSize(cellWidth_, cellHeight_);
+  LayOut(known, width, height);
+  shownValid_ = false;
+  composedChanges_ = machine.changes();
+}
+
+// The whole picture as our image, the screen around it cleared in the
+// border colour.
+void KittyDisplay::AppendWhole(const SixelPicture& now) {
+  out_ = std::string(HideCursor) + "\x1b[0m" + Background(now.colours[OverscanColour], depth_) +
+         "\x1b[2J";
+  DeleteImages(out_);
+  std::string png;
+  int left = at_.left, top = at_.top, width = 0, height = 0;
+  if (fitted_) {
+    averaged_ = AreaScale(raster_.pixels(), PictureWidth, PictureHeight, fit_.width, fit_.height);
+    left = (at_.width - fit_.width) / 2;
+    top = (at_.height - fit_.height) / 2;
+    width = fit_.width;
+    height = fit_.height;
+    AppendRgbPng(averaged_.data(), width, height, png);
+  } else {
+    width = PictureWidth * at_.scale;
+    height = PictureHeight * at_.scale;
+    AppendRows(now, 0, PictureHeight);
+    AppendIndexedPng(indices_.data(), width, height, now.colours, TextColours, png);
+  }
+  AppendImage(ImageId, left, top, width, height, png);
+  imageShown_ = true;
+}
+
+// Image id shown with its top-left corner at pixel (left, top) of the screen.
+void KittyDisplay::AppendImage(int id, int left, int top, int width, int height,
+                               const std::string& png) {
+  KittyPlace place;
+  place.offsetX = left % cellWidth_;
+  place.offsetY = top % cellHeight_;
+  place.z = id - ImageId;  // each band above those before it
+  out_ += CursorTo(top / cellHeight_ + 1, left / cellWidth_ + 1);
+  AppendKittyShow(id, KittyFormat::Png, width, height, png, place, out_);
+}
+
+// Every image of ours deleted, in out.
+void KittyDisplay::DeleteImages(std::string& out) {
+  if (imageShown_) AppendKittyDelete(ImageId, out);
+  for (const Band& band : bands_) AppendKittyDelete(band.id, out);
+  bands_.clear();
+  nextBandId_ = FirstBandId;
+  imageShown_ = false;
+}
+
+// Picture rows [first, end) as a band image over the picture; the bands it
+// covers whole are deleted.
+void KittyDisplay::AppendBand(const SixelPicture& now, int first, int end) {
+  AppendRows(now, first, end);
+  std::string png;
+  int width = PictureWidth * at_.scale, height = (end - first) * at_.scale;
+  AppendIndexedPng(indices_.data(), width, height, now.colours, TextColours, png);
+  Band band{nextBandId_++, first, end};
+  AppendImage(band.id, at_.left, at_.top + first * at_.scale, width, height, png);
+  size_t kept = 0;
+  for (const Band& old : bands_) {
+    if (old.first >= first && old.end <= end) {
+      AppendKittyDelete(old.id, out_);
+    } else {
+      bands_[kept++] = old;
+    }
+  }
+  bands_.resize(kept);
+  bands_.push_back(band);
+}
+
+// Picture rows [first, end) at the scale into indices_; false when stopped.
+bool KittyDisplay::AppendRows(const SixelPicture& now, int first, int end) {
+  int width = PictureWidth * at_.scale;
+  indices_.resize((size_t)width * (end - first) * at_.scale);
+  uint8_t* to = indices_.data();
+  for (int py = first; py < end; ++py) {
+    const uint8_t* dots = now.dots + (size_t)py * PictureWidth;
+    uint8_t* line = to;
+    for (int x = 0; x < PictureWidth; ++x) {
+      std::memset(line + x * at_.scale, dots[x], (size_t)at_.scale);
+    }
+    to += width;
+    for (int k = 1; k < at_.scale; ++k, to += width) std::memcpy(to, line, (size_t)width);
+  }
+  return true;
+}
+
+// The newest picture into out_: the whole image, or the rows that changed
+// (all of them where a colour did) over their part of it; false when
+// nothing changed.
+bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
+  if (shownValid_ && machine.changes() == composedChanges_) return false;
+  if (giveUp && giveUp()) return false;
+  raster_.Draw(machine, SteadyPhase);
+  SixelPicture now{raster_.dots(), raster_.colours()};
+  out_.clear();
+  written_ = 0;
+  SixelPicture shown{shownDots_.data(), shownColours_};
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
+  if (recoloured && !pacing_.Allow()) return false;
+  bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands || recoloured;
+  if (whole) {
+    AppendWhole(now);
+  } else {
+    const uint8_t* before = shownDots_.data();
+    auto same = [&](int py) {
+      return std::memcmp(now.dots + (size_t)py * PictureWidth, before + (size_t)py * PictureWidth,
+                         PictureWidth) == 0;
+    };
+    int first = 0, end = PictureHeight;
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
+    if (first < end) AppendBand(now, first, end);
+  }
+  composedChanges_ = machine.changes();
+  std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
+  std::memcpy(shownColours_, now.colours, sizeof shownColours_);
+  shownValid_ = true;
+  return !out_.empty();
+}
+
+void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
+  if (exitCode == 0) {
+    out = CutTransfer() + TerminalTty::ClearAll;
+    DeleteImages(out);
+    out += ShowCursor;
+    return;
+  }
+  out = out_.substr(written_);
+  out_.clear();
+  written_ = 0;
+  CheckSize(machine);
+  pacing_.Release();  // the last picture is never held back
+  if (fits_ && Compose(machine, nullptr)) out += out_;
+  out_.clear();
+  int columns = 0, rows = 0;
+  if (!tty_.Size(columns, rows)) rows = 1;
+  out += "\x1b[0m" + CursorTo(rows, 1) + ShowCursor;
+}

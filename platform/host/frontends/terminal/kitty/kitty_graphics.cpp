@@ -1,0 +1,94 @@
+#include "platform/host/frontends/terminal/kitty/kitty_graphics.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char CommandStart[] = "\x1b_G";
+constexpr char CommandEnd[] = "\x1b\\";
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendKey(char key, int value, std::string& out) {
+  if (out.back() != 'G') out.push_back(',');
+  out.push_back(key);
+  out.push_back('=');
+  out += std::to_string(value);
+}
+
+// The command of keys (already in out after its start) with data as its
+// payload, in chunks: the first carries the keys, every one but the last m=1.
+void AppendPayload(const std::string& data, std::string& out) {
+  std::string encoded;
+  AppendBase64(data, encoded);
+  size_t at = 0;
+  bool first = true;
+  do {
+    size_t count = encoded.size() - at < KittyChunk ? encoded.size() - at : KittyChunk;
+    bool more = at + count < encoded.size();
+    if (!first) out += CommandStart;
+    if (more || !first) AppendKey('m', more ? 1 : 0, out);
+    out.push_back(';');
+    out.append(encoded, at, count);
+    out += CommandEnd;
+    at += count;
+    first = false;
+  } while (at < encoded.size());
+}
+
+void AppendFormat(KittyFormat format, int width, int height, std::string& out) {
+  AppendKey('f', (int)format, out);
+  if (format == KittyFormat::Rgb) {
+    AppendKey('s', width, out);
+    AppendKey('v', height, out);
+  }
+}
+
+}  // namespace
+
+const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+
+void AppendBase64(const std::string& bytes, std::string& out) {
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    uint32_t v = (uint32_t)(uint8_t)bytes[i] << 16 | (uint32_t)(uint8_t)bytes[i + 1] << 8 |
+                 (uint8_t)bytes[i + 2];
+    for (int k = 18; k >= 0; k -= 6) out.push_back(Base64Digits[(v >> k) & 63]);
+  }
+  size_t left = bytes.size() - i;
+  if (left > 0) {
+    uint32_t v = (uint32_t)(uint8_t)bytes[i] << 16;
+    if (left == 2) v |= (uint32_t)(uint8_t)bytes[i + 1] << 8;
+    out.push_back(Base64Digits[(v >> 18) & 63]);
+    out.push_back(Base64Digits[(v >> 12) & 63]);
+    out.push_back(left == 2 ? Base64Digits[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+}
+
+void AppendKittyShow(int id, KittyFormat format, int width, int height, const std::string& data,
+                     const KittyPlace& place, std::string& out) {
+  out += CommandStart;
+  out += "a=T";
+  AppendKey('i', id, out);
+  AppendFormat(format, width, height, out);
+  if (place.offsetX > 0) AppendKey('X', place.offsetX, out);
+  if (place.offsetY > 0) AppendKey('Y', place.offsetY, out);
+  if (place.z != 0) AppendKey('z', place.z, out);
+  AppendKey('C', 1, out);  // the cursor stays
+  AppendKey('q', 2, out);
+  AppendPayload(data, out);
+}
+
+void AppendKittyDelete(int id, std::string& out) {
+  out += CommandStart;
+  out += "a=d,d=I";
+  AppendKey('i', id, out);
+  AppendKey('q', 2, out);
+  out += CommandEnd;
+}
+
+void AppendKittyTransferEnd(std::string& out) {
+  out += CommandStart;
+  out += "m=0,q=2;";
+  out += CommandEnd;
+}

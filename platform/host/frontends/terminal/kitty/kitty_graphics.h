@@ -1,0 +1,39 @@
+// The kitty graphics protocol's sequences as the kitty display uses them:
+// an image sent in chunks of base64 and shown at the cursor, above those
+// before it, and deleted. Every command asks for no reply (q=2).
+#pragma once
+#include <string>
+
+// The pixels of a part of an image can also be replaced in place (frame
+// composition, a=f), but kitty 0.26 shows such a change only when it comes
+// with the image in one read, so changes go out as images of their own.
+
+// Whether the terminal knows the protocol: a one-pixel image it is asked to
+// check, not keep; a terminal that does answers with this id and OK.
+constexpr int KittyQueryId = 31;
+extern const char KittyQuery[];
+
+// The largest payload of one command, in base64 bytes.
+constexpr size_t KittyChunk = 4096;
+
+enum class KittyFormat { Rgb = 24, Png = 100 };
+
+// Where an image is shown: at the cursor, offset (offsetX, offsetY) pixels
+// into its cell, above images of a lower z.
+struct KittyPlace {
+  int offsetX = 0, offsetY = 0;
+  int z = 0;
+};
+
+// Appends image `id` (width x height pixels of data in format) sent and
+// shown at the cursor as place says, the cursor left where it is. An image
+// sent with the id of one shown replaces it.
+void AppendKittyShow(int id, KittyFormat format, int width, int height, const std::string& data,
+                     const KittyPlace& place, std::string& out);
+// Appends the deletion of image id, its data freed.
+void AppendKittyDelete(int id, std::string& out);
+// Ends a chunked transfer that was cut short, so that the terminal takes
+// what follows as commands of their own.
+void AppendKittyTransferEnd(std::string& out);
+
+void AppendBase64(const std::string& bytes, std::string& out);

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""quarven --pixels in real picture terminals under a virtual X display:
+xterm -ti vt340 and mlterm (sixel), kitty (its graphics protocol). Each window's screenshot is held
+against the picture quarven-trace --png draws of the same state (every
+pixel within 3 per channel), the picture centred in the window and the
+rest black: the first page, after Down three times, after End, and during
+the closing fade (a whole frame of it: the first page's dots in one
+palette, each colour dimmed alike)."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "window"))
+import test_main  # noqa: E402
+import window_support as ws  # noqa: E402
+from sixel_pty import area_average, mean_error  # noqa: E402
+
+BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../build")))
+SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "../.."))
+TOOLS = ("Xvfb", "xdotool", "import")
+TOLERANCE = 3
+
+# (terminal, its command line up to the program it runs, environment). Each
+# window is larger than the picture at scale 1 and smaller than at scale 2.
+TERMINALS = [
+    ("xterm", ["xterm", "-ti", "vt340", "-b", "0", "-geometry", "130x32+0+0", "-title", "QUARVEN",
+               "-e"], {}),
+    ("mlterm", ["mlterm", "--geometry=96x28+0+0", "--title=QUARVEN", "--border=0", "--sb=false",
+                "-e"], {}),
+    # kitty (graphics protocol) draws with OpenGL: Mesa's software renderer here.
+    ("kitty", ["kitty", "--config", "NONE", "-o", "initial_window_width=800", "-o",
+               "initial_window_height=500", "-o", "remember_window_size=no", "--title", "QUARVEN"],
+     {"LIBGL_ALWAYS_SOFTWARE": "1"}),
+]
+
+
+def placed(shot, picture):
+    """The expected row y of the screenshot: the picture centred, the rest black."""
+    left, top = (shot.width - picture.width) // 2, (shot.height - picture.height) // 2
+
+    def row(y):
+        expected = bytearray(3 * shot.width)
+        if 0 <= y - top < picture.height:
+            expected[3 * left:3 * (left + picture.width)] = picture.row(y - top)
+        return expected
+    return row
+
+
+def differences(shot, picture):
+    """Pixels of the screenshot off by more than TOLERANCE in a channel."""
+    expected = placed(shot, picture)
+    wrong = 0
+    for y in range(shot.height):
+        row, want = shot.row(y), expected(y)
+        if row != want:
+            far = [i for i, (a, b) in enumerate(zip(row, want)) if abs(a - b) > TOLERANCE]
+            wrong += len({i // 3 for i in far})
+    return wrong
+
+
+def six_bits(value):
+    return (value * 63 + 127) // 255
+
+
+def eight_bits(value):
+    return (value * 255 + 31) // 63
+
+
+def fade_frame(shot, picture):
+    """Whether the screenshot is a frame of a fade of the picture to black:
+    every colour of the picture shows as one colour, each DAC component the
+    same number of units lower (down to 0), some but not all the way."""
+    expected = placed(shot, picture)
+    palette = {}
+    for y in range(shot.height):
+        row, want = shot.row(y), expected(y)
+        for x in range(0, 3 * shot.width, 3):
+            source, seen = bytes(want[x:x + 3]), row[x:x + 3]
+            if palette.setdefault(source, seen) != seen:
+                return False
+    if not any(any(seen) for seen in palette.values()):
+        return False  # black: no frame of the fade tells itself from another
+    return any(all(abs(seen[c] - eight_bits(max(0, six_bits(source[c]) - units))) <= TOLERANCE
+                   for source, seen in palette.items() for c in range(3))
+               for units in range(1, 63))
+
+
+class RealTerminals(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quarven-terminals-")
+        shutil.copy(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), self.folder)
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "trace", "Down", "Down",
+                        "Down", "End", "Esc"], cwd=self.folder, stdout=subprocess.DEVNULL,
+                       check=True, timeout=60)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def wait_picture(self, display, window, name, timeout=20):
+        picture = ws.read_png(os.path.join(self.folder, "trace", name))
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = ws.screenshot(display, window)
+            wrong = differences(shot, picture)
+            if wrong == 0 or time.monotonic() > deadline:
+                return wrong, shot
+            time.sleep(0.3)
+
+    def test_the_windows_show_the_trace_pictures(self):
+        missing = [t for t in TOOLS + tuple(c[1][0] for c in TERMINALS) if not shutil.which(t)]
+        for name, command, environment in TERMINALS:
+            with self.subTest(name):
+                if [t for t in TOOLS + (command[0],) if not shutil.which(t)]:
+                    continue
+                self.check(command, environment)
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+
+    def test_a_default_xterm_shows_the_picture_scaled_down(self):
+        # 80x24 cells of 6x13 (480x312 without the border): the first page
+        # averaged down to 480x266, centred, within a few steps a channel.
+        missing = [t for t in TOOLS + ("xterm",) if not shutil.which(t)]
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        picture = ws.read_png(os.path.join(self.folder, "trace", "0001-key.png"))
+        expected = area_average((picture.width, picture.height, picture.rgb), 480, 266)
+        script = "%s --pixels 2>stderr; exec sleep 600" % os.path.join(BIN, "quarven")
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                ["xterm", "-ti", "vt340", "-b", "0", "-geometry", "80x24+0+0", "-title", "QUARVEN",
+                 "-e", "sh", "-c", script], cwd=self.folder, env=dict(os.environ, DISPLAY=display),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                deadline = time.monotonic() + 20
+                while True:
+                    shot = ws.screenshot(display, window)
+                    self.assertEqual((shot.width, shot.height), (480, 312))
+                    error = mean_error(shot.rgb, shot.width, expected, 0, (312 - 266) // 2)
+                    if error < 5 or time.monotonic() > deadline:
+                        break
+                    time.sleep(0.3)
+                self.assertLess(error, 5, "not the first page averaged down")
+                ws.press(display, window, "Escape")
+                time.sleep(1.5)
+                with open(os.path.join(self.folder, "stderr")) as f:
+                    self.assertIn("scaled down to 480x266 by area averaging", f.read())
+            finally:
+                ws.stop(terminal)
+
+    def check(self, command, environment):
+        status = os.path.join(self.folder, "status")
+        if os.path.exists(status):
+            os.remove(status)
+        script = ("%s --pixels 2>stderr; echo $? >status.new; mv status.new status; "
+                  "exec sleep 600" % os.path.join(BIN, "quarven"))
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                command + ["sh", "-c", script], cwd=self.folder,
+                env=dict(os.environ, DISPLAY=display, **environment),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                wrong, shot = self.wait_picture(display, window, "0001-key.png")
+                self.assertGreater(shot.width, 720)
+                self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
+                for keys, picture in ((("Down",) * 3, "0004-key.png"), (("End",), "0005-key.png")):
+                    ws.press(display, window, *keys)
+                    wrong, _ = self.wait_picture(display, window, picture)
+                    self.assertEqual(wrong, 0, "after %s: pixels differ from the trace's picture %s"
+                                     % (" ".join(keys), picture))
+                ws.press(display, window, "Escape")
+                # The closing fade lasts 0.9 s: screenshots through it, of
+                # which one at least is to show a whole frame of it (one may
+                # catch the terminal between two).
+                last = ws.read_png(os.path.join(self.folder, "trace", "0005-key.png"))
+                frames, ends = 0, time.monotonic() + 1.2
+                while time.monotonic() < ends and not frames:
+                    frames += fade_frame(ws.screenshot(display, window), last)
+                self.assertTrue(frames, "during the fade: never the last page in one dimmed palette")
+                deadline = time.monotonic() + 20
+                while not os.path.exists(status) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                with open(status) as f:
+                    self.assertEqual(f.read().strip(), "0")
+                with open(os.path.join(self.folder, "stderr")) as f:
+                    self.assertEqual(f.read(), "")
+            finally:
+                ws.stop(terminal)
+
+
+if __name__ == "__main__":
+    test_main.main()
