@@ -66,9 +66,7 @@ std::string KittyDisplay::CutTransfer() {
     AppendKittyTransferEnd(rest);
     shownValid_ = false;
   }
-  out_.clear();
-  written_ = 0;
-  return rest;
+  return DropInFlight(rest);
 }
 
 void KittyDisplay::CheckSize(Machine& machine) {

@@ -54,9 +54,7 @@ std::string SixelDisplay::CutImage() {
     rest += DisplayModeOn;
     shownValid_ = false;
   }
-  out_.clear();
-  written_ = 0;
-  return rest;
+  return DropInFlight(rest);
 }
 
 void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
