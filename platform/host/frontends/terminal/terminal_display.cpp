@@ -45,7 +45,7 @@ void TerminalDisplay::CheckSize() {
   presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
-    std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
+    std::string message = std::string(TerminalTty::ClearAll) + TerminalTty::HideCursor +
                           "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
@@ -75,7 +75,7 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
     presenter_->Present(picture_, out);
     presenter_->Release(picture_.cursorRow, picture_.cursorColumn, out);
   } else {
-    out = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
+    out = std::string(TerminalTty::ClearAll) + TerminalTty::ShowCursor;
   }
 }
 
