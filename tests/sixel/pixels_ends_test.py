@@ -124,7 +124,8 @@ class PixelsEnds(PixelsCase):
                 left, top = (width - fitted[0]) // 2, (height - fitted[1]) // 2
                 deadline = time.monotonic() + 20
                 while True:
-                    screen.update(pty.wait_quiet(0.3))
+                    # Each picture is whole and opaque: a slow build sends many.
+                    screen.update(pty.wait_quiet(0.3, timeout=60))
                     error = mean_error(screen.pixels, width, expected, left, top)
                     if error < tolerance or time.monotonic() > deadline:
                         break

@@ -131,7 +131,9 @@ class RealTerminals(unittest.TestCase):
             self.skipTest("not installed: " + ", ".join(missing))
         picture = ws.read_png(os.path.join(self.folder, "trace", "0001-key.png"))
         expected = area_average((picture.width, picture.height, picture.rgb), 480, 266)
-        script = "%s --pixels 2>stderr; exec sleep 600" % os.path.join(BIN, "quarven")
+        status = os.path.join(self.folder, "status")
+        script = ("%s --pixels 2>stderr; echo $? >status.new; mv status.new status; "
+                  "exec sleep 600" % os.path.join(BIN, "quarven"))
         with ws.virtual_display(1024, 768) as (display, _):
             terminal = subprocess.Popen(
                 ["xterm", "-ti", "vt340", "-b", "0", "-geometry", "80x24+0+0", "-title", "QUARVEN",
@@ -149,7 +151,9 @@ class RealTerminals(unittest.TestCase):
                     time.sleep(0.3)
                 self.assertLess(error, 5, "not the first page averaged down")
                 ws.press(display, window, "Escape")
-                time.sleep(1.5)
+                deadline = time.monotonic() + 30
+                while not os.path.exists(status) and time.monotonic() < deadline:
+                    time.sleep(0.1)
                 with open(os.path.join(self.folder, "stderr")) as f:
                     self.assertIn("scaled down to 480x266 by area averaging", f.read())
             finally:
