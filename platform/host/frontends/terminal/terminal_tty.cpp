@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host/frontends/terminal/tty_emergency.h"
 #include "platform/host/stop/stop_request.h"
 #include "platform/host/stop/stop_signals.h"
 
@@ -20,9 +21,6 @@ namespace {
 int ttyFd = -1;
 termios found;
 termios raw;
-const char* volatile emergencyExtra = nullptr;
-const char* volatile screenEnter = nullptr;
-const char* volatile screenLeave = nullptr;
 
 // How long the last writes of a run that is ending may wait for a terminal
 // that takes nothing more (stopped, or its reader gone): the run's end must
@@ -67,8 +65,10 @@ void HandBack() {
   int flags = fcntl(ttyFd, F_GETFL);
   if (flags >= 0) fcntl(ttyFd, F_SETFL, flags | O_NONBLOCK);
   WriteOverUnread(ttyFd, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
-  if (emergencyExtra) WriteOverUnread(ttyFd, emergencyExtra, std::strlen(emergencyExtra));
-  if (screenLeave) WriteOverUnread(ttyFd, screenLeave, std::strlen(screenLeave));
+  if (tty_emergency::extra)
+    WriteOverUnread(ttyFd, tty_emergency::extra, std::strlen(tty_emergency::extra));
+  if (tty_emergency::screenLeave)
+    WriteOverUnread(ttyFd, tty_emergency::screenLeave, std::strlen(tty_emergency::screenLeave));
   tcsetattr(ttyFd, TCSANOW, &found);
   errno = saved;
 }
@@ -77,7 +77,8 @@ void HandBack() {
 void TakeAgain() {
   int saved = errno;
   tcsetattr(ttyFd, TCSANOW, &raw);
-  if (screenEnter) WriteWithin(ttyFd, screenEnter, std::strlen(screenEnter));
+  if (tty_emergency::screenEnter)
+    WriteWithin(ttyFd, tty_emergency::screenEnter, std::strlen(tty_emergency::screenEnter));
   errno = saved;
 }
 
@@ -111,21 +112,19 @@ void TerminalTty::Start() {
   CatchTerminalSignals({HandBack, TakeAgain});
   tcsetattr(fd_, TCSANOW, &raw);
   started_ = true;
-  if (screenEnter) Write(screenEnter);
+  if (tty_emergency::screenEnter) Write(tty_emergency::screenEnter);
 }
 
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
   ReleaseSignals();
-  if (screenLeave) {
+  if (tty_emergency::screenLeave) {
     SetBlocking(false);
-    WriteWithin(fd_, screenLeave, std::strlen(screenLeave));
+    WriteWithin(fd_, tty_emergency::screenLeave, std::strlen(tty_emergency::screenLeave));
   }
   tcsetattr(fd_, TCSANOW, &found);
-  emergencyExtra = nullptr;
-  screenEnter = nullptr;
-  screenLeave = nullptr;
+  tty_emergency::Forget();
 }
 
 void TerminalTty::SetBlocking(bool blocking) {
@@ -170,7 +169,8 @@ bool TerminalTty::WriteEnding(const std::string& bytes, const std::string& repor
   if (Write(bytes + report)) return true;
   SetBlocking(false);
   if (!WriteOverUnread(fd_, EmergencyReset, sizeof EmergencyReset - 1)) return false;
-  if (emergencyExtra && !WriteWithin(fd_, emergencyExtra, std::strlen(emergencyExtra)))
+  if (tty_emergency::extra &&
+      !WriteWithin(fd_, tty_emergency::extra, std::strlen(tty_emergency::extra)))
     return false;
   return WriteWithin(fd_, report.data(), report.size());
 }
@@ -209,20 +209,6 @@ bool TerminalTty::Size(int& columns, int& rows) const {
   return true;
 }
 
-void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
-
-std::string TerminalTty::TakeScreenLeave() {
-  screenLeave = nullptr;
-  return leaveScreen_;
-}
-
-void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
-  enterScreen_ = enter;
-  leaveScreen_ = leave;
-  screenEnter = enterScreen_.c_str();
-  screenLeave = leaveScreen_.c_str();
-}
-
 bool TerminalTty::PixelSize(int& width, int& height) const {
   winsize size;
   if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) {
@@ -239,10 +225,4 @@ bool TerminalTty::IsSameTerminal(int fd) const {
   // /dev/tty is a device of its own, whatever terminal it leads to; a
   // terminal that is the controlling one has our session.
   return fd_ >= 0 && isatty(fd) && tcgetsid(fd) == getsid(0);
-}
-
-void AppendPlainText(const std::string& text, std::string& out) {
-  for (char c : text) {
-    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out.push_back(c);
-  }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_tty.h"
+#include "platform/host/frontends/terminal/tty_emergency.h"
 #include "platform/host/stop/stop_request.h"
 #include "platform/host/stop/stop_signals.h"
 #include "platform/host/windows/windows_stop.h"
@@ -22,9 +23,6 @@ HANDLE screen = INVALID_HANDLE_VALUE;  // CONOUT$: the console's size and modes
 HANDLE output = INVALID_HANDLE_VALUE;  // standard output, where the pictures go
 DWORD foundInputMode = 0, foundScreenMode = 0;
 bool screenIsConsole = false;
-const char* volatile emergencyExtra = nullptr;
-const char* volatile screenEnter = nullptr;
-const char* volatile screenLeave = nullptr;
 volatile LONG resized = 0;
 
 constexpr DWORD RawInputMode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
@@ -91,9 +89,9 @@ void AppendKey(const KEY_EVENT_RECORD& key, std::string& out) {
 void HandBack() {
   if (Valid(output)) {
     WriteAll(output, TerminalTty::EmergencyReset, sizeof TerminalTty::EmergencyReset - 1);
-    const char* extra = emergencyExtra;
+    const char* extra = tty_emergency::extra;
     if (extra) WriteAll(output, extra, std::strlen(extra));
-    const char* leave = screenLeave;
+    const char* leave = tty_emergency::screenLeave;
     if (leave) WriteAll(output, leave, std::strlen(leave));
   }
   if (Valid(input)) SetConsoleMode(input, foundInputMode);
@@ -139,19 +137,17 @@ void TerminalTty::Start() {
     SetConsoleMode(screen, foundScreenMode | VtOutputMode);
   }
   started_ = true;
-  if (screenEnter) Write(screenEnter);
+  if (tty_emergency::screenEnter) Write(tty_emergency::screenEnter);
 }
 
 void TerminalTty::Restore() {
   if (!started_) return;
   started_ = false;
   ReleaseSignals();
-  if (screenLeave) Write(screenLeave);
+  if (tty_emergency::screenLeave) Write(tty_emergency::screenLeave);
   SetConsoleMode(input, foundInputMode);
   if (screenIsConsole) SetConsoleMode(screen, foundScreenMode);
-  emergencyExtra = nullptr;
-  screenEnter = nullptr;
-  screenLeave = nullptr;
+  tty_emergency::Forget();
 }
 
 void TerminalTty::SetBlocking(bool) {}
@@ -229,23 +225,3 @@ bool TerminalTty::TakeResize() {
 // The pictures go to standard output: what the program writes there lands
 // on them.
 bool TerminalTty::IsSameTerminal(int fd) const { return fd == 1; }
-
-void TerminalTty::AlsoResetInEmergency(const char* bytes) { emergencyExtra = bytes; }
-
-std::string TerminalTty::TakeScreenLeave() {
-  screenLeave = nullptr;
-  return leaveScreen_;
-}
-
-void TerminalTty::UseScreen(const std::string& enter, const std::string& leave) {
-  enterScreen_ = enter;
-  leaveScreen_ = leave;
-  screenEnter = enterScreen_.c_str();
-  screenLeave = leaveScreen_.c_str();
-}
-
-void AppendPlainText(const std::string& text, std::string& out) {
-  for (char c : text) {
-    if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n') out.push_back(c);
-  }
-}
