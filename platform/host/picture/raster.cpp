@@ -49,6 +49,13 @@ uint64_t NextCursorPhaseFrame(uint64_t frame) {
   return (frame / CursorBlinkFrames + 1) * CursorBlinkFrames;
 }
 
+int MsToNextCursorPhase(Clock& clock) {
+  uint64_t now = clock.NowNs();
+  uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(clock.FramesBegun()));
+  constexpr uint64_t NsPerMs = 1000000;
+  return wake > now + NsPerMs ? (int)((wake - now + NsPerMs - 1) / NsPerMs) : 1;
+}
+
 uint32_t TextColourRgb(const Machine& machine, int textColour) {
   return DacRgb(machine.textColourDac(textColour));
 }

@@ -22,6 +22,9 @@ BlinkPhase BlinkPhaseAt(uint64_t frame);
 // The first frame after `frame` where the cursor's phase changes, the
 // fastest blink: a wait for a key wakes then to show it.
 uint64_t NextCursorPhaseFrame(uint64_t frame);
+// Reads the clock: the whole milliseconds (at least 1) until the cursor's
+// phase changes next, the longest a key wait sleeps without presenting.
+int MsToNextCursorPhase(Clock& clock);
 // The phase for still pictures (traces, PNG files): everything visible, so
 // the same state always gives the same picture.
 constexpr BlinkPhase SteadyPhase = {true, true};

@@ -64,12 +64,7 @@ void WebDisplay::Draw(Machine& machine, BlinkPhase phase) {
 
 void WebDisplay::Present(Machine& machine, KeyPath& keys) {
   TakeEvents(keys);
-  uint64_t frame = machine.frame();
-  if (frame != presentedFrame_ || machine.changes() != presentedChanges_) {
-    presentedFrame_ = frame;
-    presentedChanges_ = machine.changes();
-    Draw(machine, BlinkPhaseAt(frame));
-  }
+  if (presented_.Due(machine)) Draw(machine, BlinkPhaseAt(machine.frame()));
 }
 
 // Whether the blink phases change the picture: drawn in both, once for
@@ -105,11 +100,7 @@ void WebDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
   // Sleep until an event, or the next change of the cursor's blink phase
   // where the screen shows one.
   double waitMs = NoTimeout;
-  if (Blinks(machine)) {
-    uint64_t frame = clock.FramesBegun();
-    uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(frame));
-    waitMs = (double)(wake - clock.NowNs()) / 1e6;
-  }
+  if (Blinks(machine)) waitMs = MsToNextCursorPhase(clock);
   PageWaitEvent(waitMs);
   clock.NowNs();
   TakeEvents(keys);

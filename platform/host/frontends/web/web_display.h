@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/frontends/present_gate.h"
 #include "platform/host/picture/raster.h"
 
 class WebDisplay : public Display {
@@ -42,8 +43,7 @@ class WebDisplay : public Display {
   uint64_t blinkCheckedChanges_ = UINT64_MAX;
   bool blinks_ = true;
   std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
-  uint64_t presentedFrame_ = UINT64_MAX;
-  uint64_t presentedChanges_ = UINT64_MAX;
+  PresentGate presented_;
   uint64_t textChanges_ = UINT64_MAX;  // the screen's changes when its text was given
 };
 

@@ -285,27 +285,17 @@ void WindowDisplay::TakeEvents(KeyPath& keys, int waitMs) {
 
 void WindowDisplay::Present(Machine& machine, KeyPath& keys) {
   TakeEvents(keys, 0);
-  // A new frame (the blink phases may move) or anything drawn since the
-  // last picture, as when a BIOS wait begins in the frame of that picture.
-  uint64_t frame = machine.frame();
-  if (frame != presentedFrame_ || stale_ || machine.changes() != presentedChanges_) {
-    presentedFrame_ = frame;
-    presentedChanges_ = machine.changes();
-    Draw(machine);
-  }
+  if (presented_.Due(machine) || stale_) Draw(machine);
 }
 
 void WindowDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
   Draw(machine);
   // Sleep until an event or the next change of the cursor's blink phase.
   Clock& clock = machine.clock();
-  uint64_t now = clock.NowNs();
-  uint64_t frame = clock.FramesBegun();
-  uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(frame));
-  int waitMs = (int)((wake - now + 999999) / 1000000);
+  int waitMs = MsToNextCursorPhase(clock);
   // SDL's wait does not see a stop request: it is taken within this.
   if (waitMs > StopWaitMs) waitMs = StopWaitMs;
-  TakeEvents(keys, waitMs > 0 ? waitMs : 1);
+  TakeEvents(keys, waitMs);
   clock.NowNs();
   Draw(machine);
 }

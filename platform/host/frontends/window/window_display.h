@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/frontends/present_gate.h"
 #include "platform/host/keys/wheel_notches.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/window_layout.h"
@@ -59,8 +60,7 @@ class WindowDisplay : public Display {
   bool drawn_ = false;  // the raster holds a picture
   bool stale_ = true;   // the window must be drawn again, the picture unchanged
   bool fullScreen_ = false;
-  uint64_t presentedFrame_ = UINT64_MAX;
-  uint64_t presentedChanges_ = UINT64_MAX;
+  PresentGate presented_;
   std::vector<uint16_t> typed_;
   WheelNotches wheel_;
 };

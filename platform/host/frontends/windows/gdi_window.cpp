@@ -231,24 +231,14 @@ void GdiWindowDisplay::Draw(Machine& machine) {
 
 void GdiWindowDisplay::Present(Machine& machine, KeyPath& keys) {
   TakeMessages(keys, 0);
-  // A new frame (the blink phases may move) or anything drawn since the
-  // last picture.
-  uint64_t frame = machine.frame();
-  if (frame != presentedFrame_ || machine.changes() != presentedChanges_) {
-    presentedFrame_ = frame;
-    presentedChanges_ = machine.changes();
-    Draw(machine);
-  }
+  if (presented_.Due(machine)) Draw(machine);
 }
 
 void GdiWindowDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
   Draw(machine);
   // Wait until a message, a wake or the next change of the cursor's blink phase.
   Clock& clock = machine.clock();
-  uint64_t now = clock.NowNs();
-  uint64_t wake = Clock::FrameStart(NextCursorPhaseFrame(clock.FramesBegun()));
-  DWORD waitMs = wake > now ? (DWORD)((wake - now + 999999) / 1000000) : 1;
-  TakeMessages(keys, waitMs);
+  TakeMessages(keys, (DWORD)MsToNextCursorPhase(clock));
   clock.NowNs();
   Draw(machine);
 }

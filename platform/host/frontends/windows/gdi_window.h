@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/frontends/present_gate.h"
 #include "platform/host/keys/wheel_notches.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/window_layout.h"
@@ -58,6 +59,5 @@ class GdiWindowDisplay : public Display {
   WINDOWPLACEMENT placement_ = {};
   LONG_PTR windowedStyle_ = 0;
   WheelNotches wheel_;
-  uint64_t presentedFrame_ = UINT64_MAX;
-  uint64_t presentedChanges_ = UINT64_MAX;
+  PresentGate presented_;
 };
