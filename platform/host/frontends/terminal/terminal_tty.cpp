@@ -102,8 +102,7 @@ bool TerminalTty::Open(std::string& problem) {
   return true;
 }
 
-void TerminalTty::Start() {
-  if (started_) return;
+void TerminalTty::TakeMode() {
   ttyFd = fd_;
   raw = found;
   cfmakeraw(&raw);
@@ -111,20 +110,14 @@ void TerminalTty::Start() {
   raw.c_cc[VTIME] = 0;
   CatchTerminalSignals({HandBack, TakeAgain});
   tcsetattr(fd_, TCSANOW, &raw);
-  started_ = true;
-  if (tty_emergency::screenEnter) Write(tty_emergency::screenEnter);
 }
 
-void TerminalTty::Restore() {
-  if (!started_) return;
-  started_ = false;
-  ReleaseSignals();
-  if (tty_emergency::screenLeave) {
+void TerminalTty::GiveModeBack(const char* leave) {
+  if (leave) {
     SetBlocking(false);
-    WriteWithin(fd_, tty_emergency::screenLeave, std::strlen(tty_emergency::screenLeave));
+    WriteWithin(fd_, leave, std::strlen(leave));
   }
   tcsetattr(fd_, TCSANOW, &found);
-  tty_emergency::Forget();
 }
 
 void TerminalTty::SetBlocking(bool blocking) {

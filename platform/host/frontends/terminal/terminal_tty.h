@@ -72,6 +72,11 @@ class TerminalTty {
 
  private:
   void SetBlocking(bool blocking);
+  // Each system's part of Start and Restore: raw mode with the handlers
+  // that give the terminal back; the mode as found again, after writing
+  // leave (the run's screen left) where it is not null.
+  void TakeMode();
+  void GiveModeBack(const char* leave);
 
   std::string enterScreen_, leaveScreen_;
   int fd_ = -1;

@@ -1,7 +1,9 @@
-// The part of TerminalTty that is the same on every system: the bytes its
-// handlers write besides the reset, and the plain text of a report.
+// The part of TerminalTty that is the same on every system: the order of
+// taking and giving back the terminal, the bytes its handlers write besides
+// the reset, and the plain text of a report.
 #include "platform/host/frontends/terminal/terminal_tty.h"
 #include "platform/host/frontends/terminal/tty_emergency.h"
+#include "platform/host/stop/stop_signals.h"
 
 namespace tty_emergency {
 
@@ -16,6 +18,21 @@ void Forget() {
 }
 
 }  // namespace tty_emergency
+
+void TerminalTty::Start() {
+  if (started_) return;
+  TakeMode();
+  started_ = true;
+  if (tty_emergency::screenEnter) Write(tty_emergency::screenEnter);
+}
+
+void TerminalTty::Restore() {
+  if (!started_) return;
+  started_ = false;
+  ReleaseSignals();
+  GiveModeBack(tty_emergency::screenLeave);
+  tty_emergency::Forget();
+}
 
 void TerminalTty::AlsoResetInEmergency(const char* bytes) { tty_emergency::extra = bytes; }
 

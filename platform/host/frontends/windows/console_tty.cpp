@@ -126,8 +126,7 @@ bool TerminalTty::Open(std::string& problem) {
   return true;
 }
 
-void TerminalTty::Start() {
-  if (started_) return;
+void TerminalTty::TakeMode() {
   CatchTerminalSignals({HandBack, nullptr});
   // Ctrl+C arrives as a key, as in a terminal's raw mode; Ctrl+Break stays
   // the console's (a stop request).
@@ -136,18 +135,12 @@ void TerminalTty::Start() {
       !SetConsoleMode(screen, foundScreenMode | VtOutputMode | DISABLE_NEWLINE_AUTO_RETURN)) {
     SetConsoleMode(screen, foundScreenMode | VtOutputMode);
   }
-  started_ = true;
-  if (tty_emergency::screenEnter) Write(tty_emergency::screenEnter);
 }
 
-void TerminalTty::Restore() {
-  if (!started_) return;
-  started_ = false;
-  ReleaseSignals();
-  if (tty_emergency::screenLeave) Write(tty_emergency::screenLeave);
+void TerminalTty::GiveModeBack(const char* leave) {
+  if (leave) Write(leave);
   SetConsoleMode(input, foundInputMode);
   if (screenIsConsole) SetConsoleMode(screen, foundScreenMode);
-  tty_emergency::Forget();
 }
 
 void TerminalTty::SetBlocking(bool) {}
