@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run run-dos web run-web test test-packages sanitize bench install package clean
+.PHONY: all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -33,8 +33,23 @@ run-web: web
 	@echo "Serving the page on http://127.0.0.1:8000/ (Ctrl+C stops)"
 	python3 -m http.server 8000 --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
-test: all test-packages
+# The Windows programs, their zip and installer in $(WINDOWS_BUILD), cross-built
+# with mingw-w64.
+# The Linux build's CMAKE_FLAGS (the sanitizers) are not for it.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE_FLAGS ?=
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DQUARVEN_WERROR=ON -DQUARVEN_SANITIZE=OFF $(WINDOWS_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test: all test-packages test-windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Windows programs that the tests run under wine, where mingw-w64 is
+# installed; without it those tests show as skipped.
+test-windows:
+	@if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then $(MAKE) --no-print-directory windows; fi
 
 # The terminal and browser emulators the end-to-end tests judge with, as
 # pinned in tests/package-lock.json; where npm or its registry is missing,
@@ -70,4 +85,4 @@ package: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(WEB_BUILD)
+	rm -rf $(BUILD) build-sanitize $(WEB_BUILD) $(WINDOWS_BUILD)

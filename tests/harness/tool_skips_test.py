@@ -22,6 +22,10 @@ SCRIPTS = [
     ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
+    ("windows/windows_picture_test.py", test_main.SKIPPED, False),
+    ("windows/windows_window_test.py", test_main.SKIPPED, False),
+    ("windows/windows_console_test.py", test_main.SKIPPED, False),
+    ("windows/windows_installer_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
     ("harness/layering_test.py", test_main.SKIPPED, False),
 ]

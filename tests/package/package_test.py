@@ -8,6 +8,8 @@ installed MIME package, and the thumbnailer run as a file manager runs it.
 As root, the package is installed with dpkg
 and removed again, and the system must be as it was."""
 
+import contextlib
+import fcntl
 import hashlib
 import os
 import re
@@ -206,7 +208,11 @@ SYSTEM_CONTENTS = ["/usr/share/mime", "/usr/share/applications", "/usr/share/thu
                    "/usr/share/bash-completion/completions", "/usr/share/zsh/vendor-completions"]
 SYSTEM_NAMES = ["/usr/bin", "/usr/share/man/man1", "/usr/share/doc", "/usr/share/quarven",
                 "/var/lib/dpkg/info"]
-DPKG_LOCK_WAIT = 300  # seconds another dpkg or apt may hold the lock
+# dpkg's front-end lock, which apt and dpkg take: held for the whole of an
+# install and removal, so that no other package manager (such as this test
+# run from another build at the same time) changes the system in between.
+DPKG_FRONTEND_LOCK = "/var/lib/dpkg/lock-frontend"
+DPKG_LOCK_WAIT = 600  # seconds to wait for another holder
 
 
 def system_state():
@@ -229,16 +235,30 @@ def system_state():
     return state
 
 
+@contextlib.contextmanager
+def dpkg_frontend_lock():
+    fd = os.open(DPKG_FRONTEND_LOCK, os.O_RDWR | os.O_CREAT, 0o640)
+    try:
+        deadline = time.monotonic() + DPKG_LOCK_WAIT
+        while True:
+            try:
+                fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise AssertionError("dpkg's lock was held for %d s" % DPKG_LOCK_WAIT)
+                time.sleep(1)
+        yield
+    finally:
+        os.close(fd)
+
+
 def dpkg(*args):
-    """dpkg with args, waiting while another dpkg or apt holds its lock."""
-    deadline = time.monotonic() + DPKG_LOCK_WAIT
-    while True:
-        done = subprocess.run(["dpkg", *args], capture_output=True, text=True,
-                              stdin=subprocess.DEVNULL, timeout=600,
-                              env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
-        if done.returncode == 0 or "lock" not in done.stderr or time.monotonic() > deadline:
-            return done
-        time.sleep(2)
+    """dpkg with args, under the front-end lock this process holds."""
+    return subprocess.run(["dpkg", *args], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL, timeout=600,
+                          env=dict(os.environ, DEBIAN_FRONTEND="noninteractive",
+                                   DPKG_FRONTEND_LOCKED="1"))
 
 
 def fortified_build():
@@ -304,18 +324,29 @@ class PackageTest(unittest.TestCase):
     def test_dpkg_install_then_remove_leaves_the_system_as_before(self):
         if os.geteuid() != 0:
             self.skipTest("dpkg -i needs root")
-        if dpkg_knows("quarven"):
-            self.skipTest("a quarven package is installed here; it is left alone")
-        pending = [line for line in subprocess.run(
-            ["dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Package}\n"], capture_output=True,
-            text=True, check=True).stdout.splitlines() if line[1] in "tW"]
-        if pending:
-            self.skipTest("packages await their triggers (%s); dpkg would run them" % pending[:3])
-        before = system_state()
-        self.addCleanup(lambda: dpkg_knows("quarven") and dpkg("--purge", "quarven"))
+        with dpkg_frontend_lock():
+            if dpkg_knows("quarven"):
+                self.skipTest("a quarven package is installed here; it is left alone")
+            pending = [line for line in subprocess.run(
+                ["dpkg-query", "-W", "-f", "${db:Status-Abbrev}${Package}\n"],
+                capture_output=True, text=True, check=True).stdout.splitlines()
+                if line[1] in "tW"]
+            if pending:
+                self.skipTest("packages await their triggers (%s); dpkg would run them"
+                              % pending[:3])
+            before = system_state()
+            try:
+                self.install_and_remove()
+            finally:
+                if dpkg_knows("quarven"):
+                    dpkg("--purge", "quarven")
+            after = system_state()
+        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k))
+        self.assertEqual(changed, [])
+
+    def install_and_remove(self):
         done = dpkg("-i", self.deb)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-
         # Installed: the triggers have made the type and the desktop entry known.
         done = subprocess.run(["/usr/bin/quarven", "--version"], capture_output=True, text=True)
         self.assertEqual(done.stdout, "quarven %s\n" % version())
@@ -325,12 +356,8 @@ class PackageTest(unittest.TestCase):
         if WITH_WINDOW and shutil.which("update-desktop-database"):
             with open("/usr/share/applications/mimeinfo.cache") as f:
                 self.assertRegex(f.read(), r"\ntext/x-nfo=([^\n]*;)?quarven-window\.desktop;")
-
         done = dpkg("-r", "quarven")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        after = system_state()
-        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k))
-        self.assertEqual(changed, [])
 
     def test_lintian_finds_nothing_above_info_and_no_hardening_gap(self):
         if not shutil.which("lintian"):

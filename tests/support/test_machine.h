@@ -8,7 +8,7 @@
 
 #include "platform/host/frontends/display_link.h"
 #include "platform/host/frontends/script/script_display.h"
-#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/programs/trace/trace.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/run/host_system.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
-#include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/frontends/terminal/terminal_screen.h"
 #include "platform/host/picture/dac_colour.h"
 #include "tests/support/test_machine.h"
 
@@ -115,17 +115,17 @@ TEST(Cells, PictureFollowsTheCellHeightAndCursor) {
     m.WritePort(0x3D4, 9);
     m.WritePort(0x3D5, (uint8_t)((m.crtc(9) & 0xE0) | field));
   };
-  TerminalPicture p;
-  ComposePicture(m, ColourDepth::TrueColour, p);
+  TerminalScreen p;
+  ComposeScreen(m, ColourDepth::TrueColour, p);
   EXPECT_EQ(p.cells[3][0].code, 'D');
   EXPECT_TRUE(p.cursorShown);  // mode 3's underline at 0,0
   setField(1);                 // two-line cells: every eighth row, from row 4
-  ComposePicture(m, ColourDepth::TrueColour, p);
+  ComposeScreen(m, ColourDepth::TrueColour, p);
   EXPECT_EQ(p.cells[0][0].code, 'A' + 4);
   EXPECT_EQ(p.cells[1][0].code, 'A' + 12 % 26);
   EXPECT_FALSE(p.cursorShown);  // row 0 is no longer in view
   setField(0);                  // one-line cells: the rows run past text memory's end
-  ComposePicture(m, ColourDepth::TrueColour, p);
+  ComposeScreen(m, ColourDepth::TrueColour, p);
   EXPECT_EQ(p.cells[12][0].code, 'A' + 200 % 26);  // row 200, inside text memory
   EXPECT_TRUE(p.cells[13][0].blank());             // row 216 is past its end
   EXPECT_EQ(p.cells[13][0].bg, 0u);
@@ -154,8 +154,8 @@ TEST(Cells, TheStartAddressPicksTheFirstCellShown) {
     crtc(0x0D, (uint8_t)c.start);
     crtc(0x0E, 0);
     crtc(0x0F, 3 * 80);
-    TerminalPicture p;
-    ComposePicture(m, ColourDepth::TrueColour, p);
+    TerminalScreen p;
+    ComposeScreen(m, ColourDepth::TrueColour, p);
     EXPECT_EQ(p.cells[0][0].code, c.firstRow);
     EXPECT_EQ(p.cursorShown, c.cursorShown);
     if (c.cursorShown) {

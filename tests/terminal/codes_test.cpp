@@ -86,7 +86,7 @@ TEST(TerminalCodes, ThePresenterUsesOnlyWhatTheEntryHas) {
   TerminalCaps caps = ReadTerminalCaps("vt52", -1);
   TerminalPresenter presenter(ColourDepth::Palette256, {false, false}, TerminalCodes(caps));
   auto page = [&](int top) {
-    TerminalPicture p;
+    TerminalScreen p;
     for (int r = 0; r < PictureRows; ++r) {
       for (int c = 0; c < PictureColumns; ++c) {
         bool text = r > 0 && r < 24 && c < 20;

@@ -24,15 +24,15 @@ class Pictures {
 
   uint32_t Border() const { return TerminalColour(dac_.data(), depth_); }
 
-  void SetRow(TerminalPicture& p, int row, const std::string& text, uint8_t attribute) const {
+  void SetRow(TerminalScreen& p, int row, const std::string& text, uint8_t attribute) const {
     for (int c = 0; c < PictureColumns; ++c) {
       p.cells[row][c] = Cell(c < (int)text.size() ? (uint8_t)text[c] : ' ', attribute);
     }
   }
 
   // The viewer's page: header, lines top to top + 22 of lines, row 25 blank.
-  TerminalPicture Page(int top, const std::vector<std::string>& lines) const {
-    TerminalPicture p;
+  TerminalScreen Page(int top, const std::vector<std::string>& lines) const {
+    TerminalScreen p;
     p.border = Border();
     SetRow(p, 0, "QUARVEN NFO FILE VIEWER", 0x40);
     for (int r = 1; r <= 23; ++r) {
@@ -44,7 +44,7 @@ class Pictures {
   }
 
   // A page of numbered lines, each a frame, a shade of its own width and text.
-  TerminalPicture Page(int top) const {
+  TerminalScreen Page(int top) const {
     std::vector<std::string> lines;
     for (int n = 1; n < top + 23; ++n) {
       lines.push_back("\xBA line " + std::to_string(n) + std::string(n % 37, '\xB1') + " end");
@@ -91,7 +91,7 @@ TerminalModel Model(const Setting& s) {
 
 // The model shows picture exactly (blank cells by background alone) in the
 // middle of the terminal, every other cell a blank in the border colour.
-void ExpectShows(const TerminalModel& model, const TerminalPicture& p, int columns, int rows,
+void ExpectShows(const TerminalModel& model, const TerminalScreen& p, int columns, int rows,
                  const std::string& where) {
   ASSERT_TRUE(model.errors().empty()) << where << ": " << model.errors().front();
   int top = (rows - PictureRows) / 2, left = (columns - PictureColumns) / 2;
@@ -119,7 +119,7 @@ void ExpectShows(const TerminalModel& model, const TerminalPicture& p, int colum
   }
 }
 
-void ExpectShows(const TerminalModel& model, const TerminalPicture& p, const Setting& s,
+void ExpectShows(const TerminalModel& model, const TerminalScreen& p, const Setting& s,
                  const std::string& where) {
   ExpectShows(model, p, s.columns, s.rows, Describe(s) + ", " + where);
 }
@@ -129,7 +129,7 @@ void ExpectShows(const TerminalModel& model, const TerminalPicture& p, const Set
 TEST(Presenter, EveryCodeGoesOutAsItsPictureAndNeverAsAControl) {
   for (const Setting& s : Settings) {
     Pictures pictures(s.depth);
-    TerminalPicture p;
+    TerminalScreen p;
     for (int i = 0; i < PictureRows * PictureColumns; ++i) {
       p.cells[i / 80][i % 80] = pictures.Cell((uint8_t)i, (uint8_t)(i / 256 * 0x11 + 0x07));
     }
@@ -156,7 +156,7 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
     Pictures pictures(s.depth);
     std::mt19937 random(7);
     auto pick = [&random](int n) { return (int)(random() % (unsigned)n); };
-    TerminalPicture p = pictures.Page(1);
+    TerminalScreen p = pictures.Page(1);
     TerminalPresenter presenter = Presenter(s);
     TerminalModel model = Model(s);
     for (int step = 0; step < 300; ++step) {
@@ -171,7 +171,7 @@ TEST(Presenter, ChangesOfEveryKindReachTheTerminalExactly) {
           int top = pick(24), bottom = top + 1 + pick(24 - top);
           int shift = 1 + pick(bottom - top);
           bool up = pick(2);
-          TerminalPicture q = p;
+          TerminalScreen q = p;
           for (int r = top; r <= bottom; ++r) {
             int from = up ? r + shift : r - shift;
             if (from >= top && from <= bottom) {
@@ -227,7 +227,7 @@ TEST(Presenter, ALineDownScrollsAndDrawsOneLine) {
     for (int top : {2, 3, 2, 1}) {
       bool down = top > previous;
       previous = top;
-      TerminalPicture page = pictures.Page(top);
+      TerminalScreen page = pictures.Page(top);
       out.clear();
       presenter.Present(page, out);
       model.Feed(out);
@@ -268,7 +268,7 @@ TEST(Presenter, CursorMovesNeverCrossAScrollMargin) {
     presenter.Present(pictures.Page(1, lines), out);
     model.Feed(out);
     for (int top : tops) {
-      TerminalPicture page = pictures.Page(top, lines);
+      TerminalScreen page = pictures.Page(top, lines);
       out.clear();
       presenter.Present(page, out);
       model.Feed(out);
@@ -287,7 +287,7 @@ TEST(Presenter, APageDownRedrawsThePageWithoutScrolling) {
   model.Feed(out);
   out.clear();
   int colours = model.count("m");
-  TerminalPicture next = pictures.Page(24);
+  TerminalScreen next = pictures.Page(24);
   presenter.Present(next, out);
   model.Feed(out);
   ExpectShows(model, next, s, "page down");
@@ -357,7 +357,7 @@ TEST(Presenter, ALargerTerminalShowsThePictureCentredInTheBorderColour) {
     model.Feed("\x1b[38;5;3m" + std::string(400, 'x'));
     presenter.Resize(size.columns, size.rows);
     std::string out;
-    TerminalPicture page = pictures.Page(5);
+    TerminalScreen page = pictures.Page(5);
     presenter.Present(page, out);
     model.Feed(out);
     std::string where = std::to_string(size.columns) + "x" + std::to_string(size.rows);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/frontends/window/window_layout.h"
+#include "platform/host/picture/window_layout.h"
 
 namespace {
 

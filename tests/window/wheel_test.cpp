@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host/frontends/window/window_wheel.h"
+#include "platform/host/keys/wheel_notches.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/host/run/stream_input.h"
@@ -46,29 +47,19 @@ void PrintDefaultMissing(const char* programName, const std::string& fileName) {
 void PrintRunNotes(const char* programName, const std::string& fileName, bool namedOnCommandLine,
                    const HostRun& run) {
   const char* name = fileName.c_str();
-  switch (LastLoadEnd) {
-    case LoadEnd::NotLoaded:
-    case LoadEnd::Reading:
-      return;  // no load, or one an error ended: the run said what it had to
-    case LoadEnd::NotOpened:
-      if (!namedOnCommandLine) PrintDefaultMissing(programName, fileName);
-      return;
-    case LoadEnd::TableFull:
-      std::fprintf(stderr, "%s: %s: only the first %d lines were read: the viewer holds no more\n",
-                   programName, name, (int)TotalLines);
-      break;
-    case LoadEnd::HeapLow:
-      std::fprintf(stderr, "%s: %s: only the first %d lines were read: memory ran out\n",
-                   programName, name, (int)TotalLines);
-      break;
-    case LoadEnd::WholeFile:
-      if (run.memoryCut) {
-        std::fprintf(stderr, "%s: %s: only its first %u MiB were read; the rest was left unread\n",
-                     programName, name, (unsigned)(MaxStreamBytes >> 20));
-      }
-      break;
+  LoadShortfall shortfall = ShortfallOfLastLoad(run);
+  if (shortfall.notOpened && !namedOnCommandLine) PrintDefaultMissing(programName, fileName);
+  if (shortfall.cut != LoadShortfall::Cut::None) {
+    std::fprintf(stderr, "%s: %s: only the first %d lines were read: %s\n", programName, name,
+                 shortfall.lines,
+                 shortfall.cut == LoadShortfall::Cut::TableFull ? "the viewer holds no more"
+                                                                : "memory ran out");
   }
-  if (run.readLineFeed && !run.readCarriageReturn) {
+  if (shortfall.streamCut) {
+    std::fprintf(stderr, "%s: %s: only its first %u MiB were read; the rest was left unread\n",
+                 programName, name, (unsigned)(MaxStreamBytes >> 20));
+  }
+  if (shortfall.lineFeedsOnly) {
     std::fprintf(stderr,
                  "%s: %s: the lines end in LF without CR, so it was read as one line, as DOS "
                  "reads it; %s --lf reads each LF as a line end\n",

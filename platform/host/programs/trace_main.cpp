@@ -13,7 +13,7 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/frontends/script/script_display.h"
-#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/programs/trace/trace.h"
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"

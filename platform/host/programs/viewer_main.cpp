@@ -1,7 +1,5 @@
 #include "platform/host/programs/viewer_main.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "platform/console.h"
@@ -14,6 +12,7 @@
 #include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
+#include "platform/host/run/regular_file.h"
 #include "platform/host/run/stream_input.h"
 #include "platform/host/stop/stop_signals.h"
 #include "viewer/program_run.h"
@@ -23,12 +22,6 @@ namespace {
 int Refuse(const ViewerProgram& program, const std::string& problem) {
   std::fprintf(stderr, "%s: %s\n", program.name, problem.c_str());
   return ExitStatus::CommandLine;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // What the program writes (a run-time error's report, the ^C of a break),

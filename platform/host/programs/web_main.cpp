@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/web/web_display.h"
+#include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
 #include "viewer/line_table.h"
 #include "viewer/program_run.h"
@@ -16,14 +17,13 @@ namespace {
 // applies: why fewer lines were shown than the file holds.
 std::string Notes(const std::string& name, const HostRun& run) {
   std::string notes;
-  if (LastLoadEnd == LoadEnd::TableFull || LastLoadEnd == LoadEnd::HeapLow) {
-    notes +=
-        name + ": only its first " + std::to_string(TotalLines) + " lines were read: " +
-        (LastLoadEnd == LoadEnd::TableFull ? "the viewer holds no more. " : "memory ran out. ");
+  LoadShortfall shortfall = ShortfallOfLastLoad(run);
+  if (shortfall.cut != LoadShortfall::Cut::None) {
+    notes += name + ": only its first " + std::to_string(shortfall.lines) + " lines were read: " +
+             (shortfall.cut == LoadShortfall::Cut::TableFull ? "the viewer holds no more. "
+                                                             : "memory ran out. ");
   }
-  bool loaded = LastLoadEnd == LoadEnd::TableFull || LastLoadEnd == LoadEnd::HeapLow ||
-                LastLoadEnd == LoadEnd::WholeFile;
-  if (loaded && run.readLineFeed && !run.readCarriageReturn) {
+  if (shortfall.lineFeedsOnly) {
     notes +=
         name + ": its lines end in LF without CR, so it was read as one line, as DOS reads it. ";
   }

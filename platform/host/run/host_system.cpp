@@ -1,8 +1,9 @@
+// The run time's side that is the same on every host: the run and its end,
+// the file (or the stream in memory) the program reads, the heap arena and
+// the break hook. The operating system's calls are in posix_calls.cpp, or in
+// platform/host/windows/ for Windows.
 #include "platform/host/run/host_system.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,13 @@ HostRun* current = nullptr;
 // The machine's end of the run: a break taken, or a display's end.
 [[noreturn]] void EndFromMachine(int code) { EndRun(code); }
 
+}  // namespace
+
 // A stop request is taken at each call of the run time, as DOS takes
 // Ctrl+C at its own calls.
 void TakeStopRequest() {
   if (StopRequested() && HasCurrentMachine()) CurrentMachine().TakeStop();
 }
-}  // namespace
 
 HostRun& CurrentRun() {
   if (!current) {
@@ -50,7 +52,7 @@ int RunOnHost(HostRun& run, void (*program)()) {
     run.exitCode = -1;  // returned without ending the program (tests of single procedures)
   }
   if (run.fd >= 0) {
-    close(run.fd);
+    CloseOpenFile(run.fd);
     run.fd = -1;
   }
   run.memoryOpen = false;
@@ -59,32 +61,6 @@ int RunOnHost(HostRun& run, void (*program)()) {
   if (HasCurrentMachine()) CurrentMachine().SetEnd(nullptr);
   current = outer;
   return run.exitCode;
-}
-
-uint16_t DosErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;  // file not found
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return 3;  // path not found
-    case EMFILE:
-    case ENFILE:
-      return 4;  // too many open files
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;  // access denied
-    case EBADF:
-      return 6;  // invalid handle
-    case ENOMEM:
-      return 8;  // not enough memory
-    case EIO:
-      return 161;  // critical error 0Bh, read fault
-    default:
-      return 162;  // critical error 0Ch, general failure
-  }
 }
 
 uint16_t SystemOpenFile(const char* name) {
@@ -139,16 +115,7 @@ uint16_t ReadBytes(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got)
     return 0;
   }
   if (run.fd < 0) return 6;
-  for (;;) {
-    ssize_t n = read(run.fd, buffer, count);
-    if (n >= 0) {
-      *got = (uint16_t)n;
-      return 0;
-    }
-    if (errno != EINTR) return DosErrorFromErrno(errno);
-    // A read the file system let a signal cut short: a stop ends the run now.
-    TakeStopRequest();
-  }
+  return ReadOpenFile(run.fd, buffer, count, got);
 }
 
 // Puts a CR before each LF that has none, in place: the first got bytes of
@@ -198,18 +165,15 @@ uint16_t SystemCloseFile() {
   if (run.fd < 0) return 6;
   int fd = run.fd;
   run.fd = -1;
-  if (close(fd) != 0) return DosErrorFromErrno(errno);
-  return run.failCloseError;
+  uint16_t error = CloseOpenFile(fd);
+  return error != 0 ? error : run.failCloseError;
 }
 
 void SystemWriteChar(uint8_t ch) {
   TakeStopRequest();
   HostRun& run = CurrentRun();
   run.standardOutput.push_back((char)ch);
-  if (run.echoStandardOutput) {
-    while (write(1, &ch, 1) < 0 && errno == EINTR) {
-    }
-  }
+  if (run.echoStandardOutput) WriteStandardOutput(&ch, 1);
 }
 
 void EndRun(int code) {
@@ -222,21 +186,6 @@ void EndRun(int code) {
 void SystemExit(uint8_t code) { EndRun(code); }
 
 uint16_t SystemCodeSegment() { return 0; }
-
-#ifdef __EMSCRIPTEN__
-// WebAssembly code has no addresses: the compiler's return address would
-// come from a JavaScript stack trace at every call. The location reported
-// is 0000:0000.
-extern "C" void* emscripten_return_address(int) { return nullptr; }
-
-uint16_t SystemCodeOffset(const void*) { return 0; }
-#else
-extern "C" char __executable_start;
-
-uint16_t SystemCodeOffset(const void* address) {
-  return (uint16_t)((uintptr_t)address - (uintptr_t)&__executable_start);
-}
-#endif
 
 volatile uint8_t BreakRequested;
 

@@ -1,4 +1,4 @@
-// The host's side of the run time: POSIX files, standard output, the heap
+// The host's side of the run time: the file, standard output, the heap
 // arena and the program's end, for one run of the program at a time.
 #pragma once
 #include <csetjmp>
@@ -45,7 +45,7 @@ struct HostRun {
 
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
-  int fd = -1;
+  int fd = -1;                // the file open for the program (a C run-time descriptor on Windows)
   bool memoryOpen = false;
   size_t memoryAt = 0;
   bool lastWasCarriageReturn = false;  // for lineFeedEnds, across reads
@@ -70,3 +70,15 @@ HostRun& CurrentRun();
 // The end of the current run with code, which may be one the program never
 // gives (a script out of keys): as SystemExit.
 [[noreturn]] void EndRun(int code);
+
+// Takes a pending stop request, if the run has armed its stop: at each of
+// the run time's calls.
+void TakeStopRequest();
+
+// The operating system's side of a run, one file for each system
+// (posix_calls.cpp, platform/host/windows/windows_calls.cpp). Each returns 0
+// or a DOS error code.
+uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got);
+uint16_t CloseOpenFile(int fd);
+// Writes the bytes to the process's standard output, all of them unless it fails.
+void WriteStandardOutput(const uint8_t* bytes, size_t count);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// DOS's "access denied", which it also gives for a folder.
-constexpr uint16_t DosAccessDenied = 5;
-
 OpenedFile Failed(int error) {
   OpenedFile file;
   file.error = error;
@@ -74,39 +71,16 @@ OpenedFile OpenRegularFile(const char* path) {
   return file;
 }
 
-std::string UnreadableReason(Unreadable why, int error) {
-  switch (why) {
-    case Unreadable::None:
-      return "a regular file";
-    case Unreadable::Missing:
-      return error == ENOTDIR ? "a part of its path is not a folder" : "no such file";
-    case Unreadable::NoPermission:
-      return "permission denied";
-    case Unreadable::Folder:
-      return "a folder, not a file";
-    case Unreadable::Fifo:
-      return "a FIFO (named pipe), not a regular file";
-    case Unreadable::Device:
-      return "a device, not a regular file";
-    case Unreadable::Socket:
-      return "a socket, not a regular file";
-    case Unreadable::Other:
-      break;
-  }
-  return error != 0 ? std::strerror(error) : "not a regular file";
+std::string MissingReason(int error) {
+  return error == ENOTDIR ? "a part of its path is not a folder" : "no such file";
 }
 
-bool CheckRegularFile(const char* path, std::string& reason) {
-  OpenedFile file = OpenRegularFile(path);
-  if (file.why != Unreadable::None) {
-    reason = UnreadableReason(file.why, file.error);
-    return false;
-  }
-  close(file.fd);
-  return true;
-}
+std::string SystemErrorText(int error) { return std::strerror(error); }
 
-uint16_t DosErrorFromUnreadable(Unreadable why, int error) {
-  if (error != 0) return DosErrorFromErrno(error);
-  return why == Unreadable::None ? 0 : DosAccessDenied;
+uint16_t DosErrorFromSystem(int error) { return DosErrorFromErrno(error); }
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }

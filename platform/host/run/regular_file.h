@@ -38,3 +38,13 @@ std::string UnreadableReason(Unreadable why, int error);
 
 // The DOS error code an open that failed for why gives.
 uint16_t DosErrorFromUnreadable(Unreadable why, int error);
+
+// Whether the two paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The system's side of the reasons (regular_file.cpp, or Windows' own):
+// the words for a file that is Missing with error, for any other error, and
+// its DOS error code.
+std::string MissingReason(int error);
+std::string SystemErrorText(int error);
+uint16_t DosErrorFromSystem(int error);

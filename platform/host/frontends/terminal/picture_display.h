@@ -59,6 +59,13 @@ class PictureDisplay : public TtyDisplay {
   // command) that out_ is part way through going out ends, past its end
   // bytes; 0 when out_ is not inside one.
   size_t InsideSequence(const char* start, const char* end) const;
+  // The update in flight dropped; rest, what of it still goes out (the end
+  // of its sequence), returned.
+  std::string DropInFlight(std::string rest) {
+    out_.clear();
+    written_ = 0;
+    return rest;
+  }
   bool margins() const {
     return at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
            at_.height > PictureHeight * at_.scale;

@@ -1,10 +1,9 @@
 #include "platform/host/frontends/terminal/terminal_display.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
-#include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/frontends/terminal/terminal_screen.h"
 
 TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   TerminalAbilities abilities;
@@ -46,7 +45,7 @@ void TerminalDisplay::CheckSize() {
   presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
-    std::string message = std::string(TerminalTty::ClearAll) + "\x1b[?25l" +
+    std::string message = std::string(TerminalTty::ClearAll) + TerminalTty::HideCursor +
                           "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
     Send(message);
@@ -57,7 +56,7 @@ void TerminalDisplay::Present(Machine& machine) {
   CheckSize();
   if (closed() || !fits_) return;
   if (presented_ && machine.changes() == presentedChanges_) return;
-  ComposePicture(machine, presenter_->depth(), picture_);
+  ComposeScreen(machine, presenter_->depth(), picture_);
   if (presenter_->shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
     unshownRowInked_ = true;
   }
@@ -72,11 +71,11 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   CheckSize();
   // A failed run leaves its last picture standing, where it fits.
   if (exitCode != 0 && fits_) {
-    ComposePicture(machine, presenter_->depth(), picture_);
+    ComposeScreen(machine, presenter_->depth(), picture_);
     presenter_->Present(picture_, out);
     presenter_->Release(picture_.cursorRow, picture_.cursorColumn, out);
   } else {
-    out = std::string(TerminalTty::ClearAll) + "\x1b[?25h";
+    out = std::string(TerminalTty::ClearAll) + TerminalTty::ShowCursor;
   }
 }
 

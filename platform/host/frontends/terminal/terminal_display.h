@@ -30,7 +30,7 @@ class TerminalDisplay : public TtyDisplay {
 
   GlyphEncoding glyphs_ = GlyphEncoding::Utf8();
   std::unique_ptr<TerminalPresenter> presenter_;
-  TerminalPicture picture_;
+  TerminalScreen picture_;
   std::string out_;
   bool sizeKnown_ = false, fits_ = true;
   uint64_t presentedChanges_ = 0;

@@ -94,7 +94,7 @@ void TerminalPresenter::Reset(std::string& out) {
   shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
 }
 
-void TerminalPresenter::Compose(const TerminalPicture& picture) {
+void TerminalPresenter::Compose(const TerminalScreen& picture) {
   border_ = picture.border;
   TerminalCell blank = Blank(picture.border);
   for (int r = 0; r < rows_; ++r) {
@@ -110,7 +110,7 @@ void TerminalPresenter::Compose(const TerminalPicture& picture) {
   }
 }
 
-void TerminalPresenter::Present(const TerminalPicture& picture, std::string& out) {
+void TerminalPresenter::Present(const TerminalScreen& picture, std::string& out) {
   Compose(picture);
   if (!valid_) Reset(out);
   Scroll scroll = FindScroll();

@@ -13,7 +13,7 @@
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/frontends/terminal/terminal_charset.h"
 #include "platform/host/frontends/terminal/terminal_codes.h"
-#include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/frontends/terminal/terminal_screen.h"
 
 struct TerminalAbilities {
   // Erased cells take the current background colour (bce, as xterm and its kin do).
@@ -57,7 +57,7 @@ class TerminalPresenter {
   void Invalidate() { valid_ = false; }
 
   // Appends to out the bytes that make the terminal show picture.
-  void Present(const TerminalPicture& picture, std::string& out);
+  void Present(const TerminalScreen& picture, std::string& out);
 
   // Appends the bytes that hand the terminal back with the picture still on
   // it: colours reset, scrolling over the whole screen, the cursor shown at
@@ -77,7 +77,7 @@ class TerminalPresenter {
   };
 
   void Reset(std::string& out);
-  void Compose(const TerminalPicture& picture);
+  void Compose(const TerminalScreen& picture);
   Scroll FindScroll() const;
   void CountBlanks(int row);
   TerminalCell ExposedBlank(int first, int last) const;

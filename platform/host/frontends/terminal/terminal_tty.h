@@ -55,6 +55,10 @@ class TerminalTty {
   // Colours reset, scrolling over the whole screen, the screen cleared: what
   // an ending that leaves no picture writes, and what a notice follows.
   static constexpr char ClearAll[] = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
+  // The cursor hidden and shown; the end of a control string (an image).
+  static constexpr char HideCursor[] = "\x1b[?25l";
+  static constexpr char ShowCursor[] = "\x1b[?25h";
+  static constexpr char StringTerminator[] = "\x1b\\";
   // A mode of the display's own that a signal or crash is to put back too,
   // written after EmergencyReset; bytes must outlive the run.
   void AlsoResetInEmergency(const char* bytes);

@@ -34,28 +34,6 @@ bool GlOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
-// The picture scaled to width x height pixels of 32 bits at target, each
-// line and dot the one under its centre; the 400 lines fill a 4:3 area.
-void DrawPicture(const Raster& raster, const uint32_t* colours, uint8_t* target, int pitch,
-                 int width, int height) {
-  int previous = -1;
-  for (int y = 0; y < height; ++y, target += pitch) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(target);
-    int source = StretchedSourceLine(y * StretchedHeight / height);
-    if (source == previous) {
-      std::memcpy(out, target - pitch, (size_t)width * sizeof(uint32_t));
-      continue;
-    }
-    previous = source;
-    const uint8_t* dots = raster.dots() + source * PictureWidth;
-    if (width == PictureWidth) {
-      for (int x = 0; x < PictureWidth; ++x) out[x] = colours[dots[x]];
-    } else {
-      for (int x = 0; x < width; ++x) out[x] = colours[dots[x * PictureWidth / width]];
-    }
-  }
-}
-
 // SDL's video start, with what its drivers print while they probe kept off
 // standard error: the Wayland library's "XDG_RUNTIME_DIR is invalid or not
 // set" when there is no Wayland session says nothing to the user. Other
@@ -173,8 +151,8 @@ void WindowDisplay::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  DrawPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
-              StretchedHeight);
+  DrawWindowPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
+                    StretchedHeight);
   SDL_UnlockTexture(texture_);
 }
 
@@ -238,9 +216,9 @@ void WindowDisplay::ShowOnSurface() {
     for (int i = 0; i < TextColours; ++i) colours[i] = map(raster_.colours()[i]);
     const Area& p = layout.picture;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    DrawPicture(raster_, colours,
-                static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
-                surface->pitch, p.width, p.height);
+    DrawWindowPicture(raster_, colours,
+                      static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
+                      surface->pitch, p.width, p.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   SDL_UpdateWindowSurface(window_);

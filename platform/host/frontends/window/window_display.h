@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
-#include "platform/host/frontends/window/window_layout.h"
-#include "platform/host/frontends/window/window_wheel.h"
+#include "platform/host/keys/wheel_notches.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/picture/window_layout.h"
 
 class WindowDisplay : public Display {
  public:

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr char HideCursor[] = "\x1b[?25l";
-constexpr char ShowCursor[] = "\x1b[?25h";
-constexpr char CommandStart[] = "\x1b_G";
-constexpr char CommandEnd[] = "\x1b\\";
 constexpr int ImageId = 1;  // the whole picture; bands of it above, from FirstBandId on
 constexpr int FirstBandId = 2;
 // Beyond this many bands standing, the next change sends the whole picture.
@@ -65,14 +61,12 @@ bool KittyDisplay::CellSize(int& width, int& height) const {
 std::string KittyDisplay::CutTransfer() {
   std::string rest;
   if (written_ < out_.size()) {
-    size_t end = InsideSequence(CommandStart, CommandEnd);
+    size_t end = InsideSequence(KittyCommandStart, KittyCommandEnd);
     if (end) rest = out_.substr(written_, end - written_);
     AppendKittyTransferEnd(rest);
     shownValid_ = false;
   }
-  out_.clear();
-  written_ = 0;
-  return rest;
+  return DropInFlight(rest);
 }
 
 void KittyDisplay::CheckSize(Machine& machine) {
@@ -93,8 +87,8 @@ void KittyDisplay::CheckSize(Machine& machine) {
 // The whole picture as our image, the screen around it cleared in the
 // border colour.
 void KittyDisplay::AppendWhole(const SixelPicture& now) {
-  out_ = std::string(HideCursor) + "\x1b[0m" + Background(now.colours[OverscanColour], depth_) +
-         "\x1b[2J";
+  out_ = std::string(TerminalTty::HideCursor) + "\x1b[0m" +
+         Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
   DeleteImages(out_);
   std::string png;
   int left = at_.left, top = at_.top, width = 0, height = 0;
@@ -211,7 +205,7 @@ void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
     out = CutTransfer() + TerminalTty::ClearAll;
     DeleteImages(out);
-    out += ShowCursor;
+    out += TerminalTty::ShowCursor;
     return;
   }
   out = out_.substr(written_);
@@ -223,5 +217,5 @@ void KittyDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   out_.clear();
   int columns = 0, rows = 0;
   if (!tty_.Size(columns, rows)) rows = 1;
-  out += "\x1b[0m" + CursorTo(rows, 1) + ShowCursor;
+  out += "\x1b[0m" + CursorTo(rows, 1) + TerminalTty::ShowCursor;
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char CommandStart[] = "\x1b_G";
-constexpr char CommandEnd[] = "\x1b\\";
 constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void AppendKey(char key, int value, std::string& out) {
@@ -25,11 +23,11 @@ void AppendPayload(const std::string& data, std::string& out) {
   do {
     size_t count = encoded.size() - at < KittyChunk ? encoded.size() - at : KittyChunk;
     bool more = at + count < encoded.size();
-    if (!first) out += CommandStart;
+    if (!first) out += KittyCommandStart;
     if (more || !first) AppendKey('m', more ? 1 : 0, out);
     out.push_back(';');
     out.append(encoded, at, count);
-    out += CommandEnd;
+    out += KittyCommandEnd;
     at += count;
     first = false;
   } while (at < encoded.size());
@@ -44,6 +42,9 @@ void AppendFormat(KittyFormat format, int width, int height, std::string& out) {
 }
 
 }  // namespace
+
+const char KittyCommandStart[] = "\x1b_G";
+const char KittyCommandEnd[] = "\x1b\\";
 
 const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 
@@ -67,7 +68,7 @@ void AppendBase64(const std::string& bytes, std::string& out) {
 
 void AppendKittyShow(int id, KittyFormat format, int width, int height, const std::string& data,
                      const KittyPlace& place, std::string& out) {
-  out += CommandStart;
+  out += KittyCommandStart;
   out += "a=T";
   AppendKey('i', id, out);
   AppendFormat(format, width, height, out);
@@ -80,15 +81,15 @@ void AppendKittyShow(int id, KittyFormat format, int width, int height, const st
 }
 
 void AppendKittyDelete(int id, std::string& out) {
-  out += CommandStart;
+  out += KittyCommandStart;
   out += "a=d,d=I";
   AppendKey('i', id, out);
   AppendKey('q', 2, out);
-  out += CommandEnd;
+  out += KittyCommandEnd;
 }
 
 void AppendKittyTransferEnd(std::string& out) {
-  out += CommandStart;
+  out += KittyCommandStart;
   out += "m=0,q=2;";
-  out += CommandEnd;
+  out += KittyCommandEnd;
 }

@@ -13,6 +13,10 @@
 constexpr int KittyQueryId = 31;
 extern const char KittyQuery[];
 
+// A command's start and end.
+extern const char KittyCommandStart[];
+extern const char KittyCommandEnd[];
+
 // The largest payload of one command, in base64 bytes.
 constexpr size_t KittyChunk = 4096;
 

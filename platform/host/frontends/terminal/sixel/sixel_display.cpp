@@ -6,14 +6,12 @@
 
 namespace {
 
-constexpr char HideCursor[] = "\x1b[?25l";
-constexpr char ShowCursor[] = "\x1b[?25h";
 // Sixel display mode: every image starts at the screen's top-left corner
 // and the screen never scrolls for it, so the bottom row can hold pixels.
 constexpr char DisplayModeOn[] = "\x1b[?80h";
 constexpr char DisplayModeOff[] = "\x1b[?80l";
 constexpr char ImageStart[] = "\x1bP";
-constexpr char ImageEnd[] = "\x1b\\";
+constexpr const char* ImageEnd = TerminalTty::StringTerminator;
 constexpr int DisplayModeSet = 1, DisplayModeReset = 2, DisplayModeFixedReset = 4;
 
 }  // namespace
@@ -44,7 +42,8 @@ std::string SixelDisplay::CutImage() {
   if (written_ < out_.size()) {
     size_t end = InsideSequence(ImageStart, ImageEnd);
     if (end) {
-      size_t data = end - (sizeof ImageEnd - 1), row = out_.find('-', written_);
+      size_t data = end - (sizeof TerminalTty::StringTerminator - 1),
+             row = out_.find('-', written_);
       if (written_ < data && row < data) {
         rest = out_.substr(written_, row + 1 - written_) + ImageEnd;
       } else {
@@ -55,9 +54,7 @@ std::string SixelDisplay::CutImage() {
     rest += DisplayModeOn;
     shownValid_ = false;
   }
-  out_.clear();
-  written_ = 0;
-  return rest;
+  return DropInFlight(rest);
 }
 
 void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
@@ -95,10 +92,10 @@ void SixelDisplay::CheckSize(Machine& machine) {
   shownValid_ = false;
   composedChanges_ = machine.changes();
   if (!fits_) {
-    SendNow(std::string(TerminalTty::ClearAll) + HideCursor + "Make the terminal at least " +
-            std::to_string(PictureWidth) + "x" + std::to_string(PictureHeight) +
-            " pixels to see the viewer (it is now " + std::to_string(width) + "x" +
-            std::to_string(height) + ").");
+    SendNow(std::string(TerminalTty::ClearAll) + TerminalTty::HideCursor +
+            "Make the terminal at least " + std::to_string(PictureWidth) + "x" +
+            std::to_string(PictureHeight) + " pixels to see the viewer (it is now " +
+            std::to_string(width) + "x" + std::to_string(height) + ").");
   }
 }
 
@@ -125,7 +122,7 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (!shownValid_) {
     // Beyond the images (a terminal smaller in its largest image than in
     // its window) lies the border colour too.
-    out_ = std::string(HideCursor) + DisplayModeOn + "\x1b[0m" +
+    out_ = std::string(TerminalTty::HideCursor) + DisplayModeOn + "\x1b[0m" +
            Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
     made = fitted_ ? AppendFitted(now, giveUp)
                    : AppendSixelImage(now, at_, 0, at_.height, out_, giveUp);
@@ -235,7 +232,7 @@ bool SixelDisplay::AppendBand(const SixelPicture& now, int firstRow, int lastRow
 
 void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   if (exitCode == 0) {
-    out = CutImage() + TerminalTty::ClearAll + ShowCursor;
+    out = CutImage() + TerminalTty::ClearAll + TerminalTty::ShowCursor;
   } else {
     out = out_.substr(written_);
     out_.clear();
@@ -249,9 +246,9 @@ void SixelDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
     if (fits_) {
       int columns = 0, rows = 0;
       if (!tty_.Size(columns, rows)) rows = 1;
-      out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + ShowCursor;
+      out += "\x1b[0m\x1b[" + std::to_string(rows) + ";1H" + TerminalTty::ShowCursor;
     } else {
-      out += std::string(TerminalTty::ClearAll) + ShowCursor;
+      out += std::string(TerminalTty::ClearAll) + TerminalTty::ShowCursor;
     }
   }
   if (terminal_.displayMode == DisplayModeReset || terminal_.displayMode == DisplayModeFixedReset) {

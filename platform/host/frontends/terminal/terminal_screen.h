@@ -23,7 +23,7 @@ struct TerminalCell {
   bool operator==(const TerminalCell&) const = default;
 };
 
-struct TerminalPicture {
+struct TerminalScreen {
   TerminalCell cells[PictureRows][PictureColumns];
   bool cursorShown = false;
   int cursorRow = 0, cursorColumn = 0;  // 0-based, meaningful also when hidden
@@ -38,11 +38,11 @@ inline int TextRowShown(int terminalRow, uint8_t maxScanLine) {
 }
 
 // Whether picture row holds anything but blanks in the border's colour.
-bool RowHasInk(const TerminalPicture& picture, int row);
+bool RowHasInk(const TerminalScreen& picture, int row);
 
 // One cell as it looks: the picture of the code in the attribute's colours
 // through the attribute palette and the DAC. The blink bit shows nothing.
 TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth);
 
 // The screen as the machine shows it now.
-void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& picture);
+void ComposeScreen(const Machine& machine, ColourDepth depth, TerminalScreen& picture);

@@ -1,4 +1,4 @@
-#include "platform/host/frontends/terminal/terminal_picture.h"
+#include "platform/host/frontends/terminal/terminal_screen.h"
 
 #include "platform/host/pc/machine.h"
 
@@ -15,7 +15,7 @@ TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth) {
   return shown;
 }
 
-void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& picture) {
+void ComposeScreen(const Machine& machine, ColourDepth depth, TerminalScreen& picture) {
   uint8_t maxScanLine = machine.crtc(CrtcMaxScanLine);
   const uint8_t* dac = machine.dac();
   picture.border = TerminalColour(machine.textColourDac(OverscanColour), depth);
@@ -38,7 +38,7 @@ void ComposePicture(const Machine& machine, ColourDepth depth, TerminalPicture& 
   }
 }
 
-bool RowHasInk(const TerminalPicture& picture, int row) {
+bool RowHasInk(const TerminalScreen& picture, int row) {
   for (const TerminalCell& cell : picture.cells[row]) {
     if (!cell.blank() || cell.bg != picture.border) return true;
   }

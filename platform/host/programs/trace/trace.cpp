@@ -1,4 +1,4 @@
-#include "platform/host/frontends/trace/trace.h"
+#include "platform/host/programs/trace/trace.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,10 +1,15 @@
-// Where the picture goes in a window of a given size. The 720x400 picture
+// Where the picture goes in a window of a given size, and the picture as
+// the windows draw it (the SDL window and the Windows one alike). The 720x400 picture
 // fills a 4:3 area, as on the monitor: its dots are 20:27 (wide:tall), so it
 // is first stretched to 720x540 lines and then scaled by a whole number,
 // the largest that fits; around it a border in the overscan colour where
 // there is room, and black beyond.
 #pragma once
+#include <cstdint>
+
 #include "platform/host/picture/picture_size.h"
+
+class Raster;
 
 constexpr int StretchedHeight = PictureWidth * 3 / 4;  // 400 lines on a 4:3 area
 constexpr int BorderDots = 8;                          // border width at scale 1, left and right
@@ -63,3 +68,10 @@ constexpr Strips StripsAround(const Area& outer, const Area& inner) {
            {outer.x, inner.y, inner.x - outer.x, inner.height},
            {innerRight, inner.y, outerRight - innerRight, inner.height}}};
 }
+
+// The picture scaled to width x height pixels of 32 bits (0x00RRGGBB
+// through colours, one for each text colour) at target, rows pitch bytes
+// apart, each line and dot the one under its centre; the 400 lines fill a
+// 4:3 area.
+void DrawWindowPicture(const Raster& raster, const uint32_t* colours, uint8_t* target, int pitch,
+                       int width, int height);

@@ -1,0 +1,8 @@
+# The terminal's sources that need no terminfo and no POSIX tty: the cells,
+# the presenter, key decoding and the tty base. Linux adds the tty and
+# terminfo, Windows its console's own (frontends/windows/).
+set(TERMINAL_PORTABLE_SOURCES
+  terminal_cells.cpp terminal_screen.cpp terminal_presenter.cpp terminal_keys.cpp
+  terminal_input.cpp tty_display.cpp terminal_display.cpp terminal_codes.cpp
+  terminal_charset.cpp)
+list(TRANSFORM TERMINAL_PORTABLE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

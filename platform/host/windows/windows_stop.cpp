@@ -1,0 +1,125 @@
+#include "platform/host/windows/windows_stop.h"
+
+#include <mmsystem.h>
+
+#include "platform/host/pc/clock.h"
+#include "platform/host/stop/stop_request.h"
+#include "platform/host/stop/stop_signals.h"
+
+namespace stop_detail {
+volatile sig_atomic_t requested = 0;
+}
+
+namespace {
+
+constexpr uint64_t NsPerMs = 1000000u;
+// The timer period asked for, so that a wait of a frame (14 ms) ends
+// within a millisecond of its time rather than at the default 15.6 ms tick.
+constexpr UINT TimerPeriodMs = 1;
+// How long a console being closed waits for the run to end and hand the
+// console back before Windows ends the process.
+constexpr DWORD ClosingWaitMs = 3000;
+constexpr UINT BreakExitCode = 255;
+
+TerminalSignalActions terminal = {nullptr, nullptr};
+volatile LONG stopEvents = 0;
+
+void HandBack() {
+  if (terminal.handBack) terminal.handBack();
+}
+
+// Runs on a thread of its own, which Windows starts for each event.
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      // A second one before the run has ended ends the process at once.
+      if (InterlockedIncrement(&stopEvents) > 1) {
+        HandBack();
+        ExitProcess(BreakExitCode);
+      }
+      RequestStop();
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      // Windows ends the process when this returns: the run has until then.
+      RequestStop();
+      Sleep(ClosingWaitMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// A crash hands the console back before the process dies.
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  HandBack();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+HANDLE WakeEvent() {
+  static HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
+void PrepareStopRequests() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  WakeEvent();
+  timeBeginPeriod(TimerPeriodMs);
+}
+
+void WakeWaits() { SetEvent(WakeEvent()); }
+
+void RequestStop() {
+  stop_detail::requested = 1;
+  WakeWaits();
+}
+
+// Windows has no self-pipe: the waits watch WakeEvent.
+int WakeFd() { return -1; }
+
+void DrainWakes() { ResetEvent(WakeEvent()); }
+
+void ClearStopRequest() {
+  stop_detail::requested = 0;
+  InterlockedExchange(&stopEvents, 0);
+  DrainWakes();
+}
+
+bool SleepUntil(uint64_t deadlineNs) {
+  for (;;) {
+    if (StopRequested()) return false;
+    uint64_t nowNs = MonotonicNs();
+    if (nowNs >= deadlineNs) return true;
+    DWORD leftMs = (DWORD)((deadlineNs - nowNs + NsPerMs - 1) / NsPerMs);
+    // A wake for anything but a stop is taken here, as the self-pipe's is.
+    if (WaitForSingleObject(WakeEvent(), leftMs) == WAIT_OBJECT_0 && !StopRequested()) {
+      DrainWakes();
+    }
+  }
+}
+
+void CatchStopSignals() {
+  PrepareStopRequests();
+  SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+void CatchTerminalSignals(const TerminalSignalActions& actions) {
+  terminal = actions;
+  SetUnhandledExceptionFilter(OnCrash);
+}
+
+void ReleaseSignals() {
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  SetUnhandledExceptionFilter(nullptr);
+  terminal = {nullptr, nullptr};
+  InterlockedExchange(&stopEvents, 0);
+}
+
+// The console tells its display of a resize in its input (console_tty.cpp).
+bool TakeResize() { return false; }
