@@ -43,6 +43,13 @@ void PictureDisplay::LayOut(bool known, int width, int height) {
   fits_ = at_.scale > 0 || fitted_;
 }
 
+void PictureDisplay::Shown(const Machine& machine, const SixelPicture& now) {
+  composedChanges_ = machine.changes();
+  std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
+  std::memcpy(shownColours_, now.colours, sizeof shownColours_);
+  shownValid_ = true;
+}
+
 void PictureDisplay::Filter(std::string& bytes) {
   std::string keys;
   for (char b : bytes) replies_.Feed((uint8_t)b, terminal_, keys);

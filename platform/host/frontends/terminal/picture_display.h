@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/frontends/terminal/picture_pacing.h"
 #include "platform/host/frontends/terminal/sixel/sixel_image.h"
@@ -66,6 +67,14 @@ class PictureDisplay : public TtyDisplay {
     written_ = 0;
     return rest;
   }
+  // What the terminal shows once it has taken out_: now, from the
+  // machine's state as it is.
+  void Shown(const Machine& machine, const SixelPicture& now);
+  // Whether the terminal shows the machine's picture already.
+  bool ShowsMachine(const Machine& machine) const {
+    return shownValid_ && machine.changes() == composedChanges_;
+  }
+  SixelPicture shown() const { return SixelPicture{shownDots_.data(), shownColours_}; }
   bool margins() const {
     return at_.left > 0 || at_.top > 0 || at_.width > PictureWidth * at_.scale ||
            at_.height > PictureHeight * at_.scale;
@@ -81,6 +90,12 @@ class PictureDisplay : public TtyDisplay {
   FittedSize fit_;
   FittedSize scaledTo_;  // the size the picture was last averaged down to
   RecolourPacing pacing_;
+  bool sizeKnown_ = false;
+  bool shownValid_ = false;  // the terminal's picture is known (shown*)
+  std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
+  uint32_t shownColours_[TextColours] = {};
+  uint64_t composedChanges_ = 0;
+  std::vector<uint32_t> averaged_;  // the picture averaged down to fit_
   // The update in flight: out_ from written_ on is still to go.
   std::string out_;
   size_t written_ = 0;

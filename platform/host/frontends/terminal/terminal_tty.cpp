@@ -160,8 +160,10 @@ bool TerminalTty::Write(const std::string& bytes) {
 
 bool TerminalTty::WriteEnding(const std::string& bytes, const std::string& report) {
   if (Write(bytes + report)) return true;
+  // The wait is over: what the terminal has not read goes at once.
   SetBlocking(false);
-  if (!WriteOverUnread(fd_, EmergencyReset, sizeof EmergencyReset - 1)) return false;
+  tcflush(fd_, TCOFLUSH);
+  if (!WriteWithin(fd_, EmergencyReset, sizeof EmergencyReset - 1)) return false;
   if (tty_emergency::extra &&
       !WriteWithin(fd_, tty_emergency::extra, std::strlen(tty_emergency::extra)))
     return false;

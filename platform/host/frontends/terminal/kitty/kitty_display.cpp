@@ -171,14 +171,13 @@ bool KittyDisplay::AppendRows(const SixelPicture& now, int first, int end) {
 // (all of them where a colour did) over their part of it; false when
 // nothing changed.
 bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
-  if (shownValid_ && machine.changes() == composedChanges_) return false;
+  if (ShowsMachine(machine)) return false;
   if (giveUp && giveUp()) return false;
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
   out_.clear();
   written_ = 0;
-  SixelPicture shown{shownDots_.data(), shownColours_};
-  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown(), margins());
   if (recoloured && !pacing_.Allow()) return false;
   bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands || recoloured;
   if (whole) {
@@ -194,10 +193,7 @@ bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
     while (end > first && same(end - 1)) --end;
     if (first < end) AppendBand(now, first, end);
   }
-  composedChanges_ = machine.changes();
-  std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
-  std::memcpy(shownColours_, now.colours, sizeof shownColours_);
-  shownValid_ = true;
+  Shown(machine, now);
   return !out_.empty();
 }
 

@@ -28,8 +28,6 @@ class KittyDisplay : public PictureDisplay {
   bool CellSize(int& width, int& height) const;
 
   int cellWidth_ = 0, cellHeight_ = 0;
-  bool sizeKnown_ = false;
-  std::vector<uint32_t> averaged_;
   std::vector<uint8_t> indices_;  // the scaled rows being sent
   bool imageShown_ = false;       // the terminal holds our image
   // The bands shown over it: picture rows [first, end).
@@ -38,9 +36,4 @@ class KittyDisplay : public PictureDisplay {
   };
   std::vector<Band> bands_;
   int nextBandId_ = 2;
-  // What the terminal shows once it has taken out_.
-  bool shownValid_ = false;
-  std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
-  uint32_t shownColours_[TextColours] = {};
-  uint64_t composedChanges_ = 0;
 };

@@ -103,14 +103,13 @@ void SixelDisplay::CheckSize(Machine& machine) {
 // cells are known, bands of the cell rows that changed, each an image of its
 // own at the cursor; false when nothing changed, or when giveUp ended the work.
 bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
-  if (shownValid_ && machine.changes() == composedChanges_) return false;
+  if (ShowsMachine(machine)) return false;
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
   out_.clear();
   written_ = 0;
   bool made = true;
-  SixelPicture shown{shownDots_.data(), shownColours_};
-  bool recoloured = shownValid_ && ShownColourChanged(now, shown, margins());
+  bool recoloured = shownValid_ && ShownColourChanged(now, shown(), margins());
   if (recoloured && !pacing_.Allow()) return false;
   if (fitted_) {
     shownValid_ = false;
@@ -131,10 +130,7 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
     out_.clear();
     return false;
   }
-  composedChanges_ = machine.changes();
-  std::memcpy(shownDots_.data(), now.dots, shownDots_.size());
-  std::memcpy(shownColours_, now.colours, sizeof shownColours_);
-  shownValid_ = true;
+  Shown(machine, now);
   return !out_.empty();
 }
 

@@ -27,14 +27,7 @@ class SixelDisplay : public PictureDisplay {
   void SendNow(const std::string& bytes);
   bool SizeInPixels(int& width, int& height);
 
-  bool sizeKnown_ = false;
   int layoutCellWidth_ = 0, layoutCellHeight_ = 0;  // the cells the layout was made for
-  // What the terminal shows once it has taken out_.
-  bool shownValid_ = false;
-  std::vector<uint8_t> shownDots_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
-  uint32_t shownColours_[TextColours] = {};
-  uint64_t composedChanges_ = 0;
-  std::vector<uint32_t> averaged_;
   std::vector<uint8_t> fittedPixels_;
   int bandRows_ = 0, bandCellHeight_ = 0;  // the cells bands are placed by; 0: none
 };
