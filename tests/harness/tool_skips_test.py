@@ -28,6 +28,15 @@ SCRIPTS = [
     ("windows/windows_installer_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
     ("harness/layering_test.py", test_main.SKIPPED, False),
+    ("terminal/differential_test.py", test_main.SKIPPED, False),
+    ("terminal/xterm_wheel_test.py", test_main.SKIPPED, False),
+    ("sixel/real_terminals_test.py", test_main.SKIPPED, False),
+    ("sixel/pixels_run_test.py", test_main.SKIPPED, False),
+    ("sixel/hostile_answers_test.py", test_main.SKIPPED, False),
+    ("web/web_page_test.py", test_main.SKIPPED, False),
+    ("desktop/completion_test.py", test_main.SKIPPED, False),
+    ("package/package_test.py", test_main.SKIPPED, False),
+    ("harness/setup_line_test.py", test_main.SKIPPED, True),
 ]
 
 

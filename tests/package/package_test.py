@@ -87,6 +87,8 @@ def version():
 class InstallTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        if not shutil.which("cmake"):
+            raise unittest.SkipTest("cmake missing")
         cls.prefix = tempfile.mkdtemp(prefix="quarven-install-")
         subprocess.run(["cmake", "--install", BIN, "--prefix", cls.prefix], check=True,
                        capture_output=True)

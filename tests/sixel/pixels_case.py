@@ -2,6 +2,7 @@
 folder holding the sample and the pictures quarven-trace --png draws of it,
 and the program started in a pseudo-terminal answering as a sixel terminal."""
 
+import curses
 import fcntl
 import os
 import shutil
@@ -26,7 +27,14 @@ CELL = (9, 16)
 def screen_leave():
     """What the viewer writes last of all: alternate scrolling off, then the
     terminfo entry's way out of the alternate screen (rmcup) where it has one."""
-    leave = subprocess.run(["tput", "rmcup"], capture_output=True).stdout
+    term = os.environ.get("TERM")
+    leave = b""
+    if term:
+        try:
+            curses.setupterm(term, sys.__stderr__.fileno())
+            leave = curses.tigetstr("rmcup") or b""
+        except curses.error:
+            pass
     return b"\x1b[?1007l" + leave
 
 
