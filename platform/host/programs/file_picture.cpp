@@ -9,6 +9,7 @@
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/text_lines_png.h"
+#include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/run_time.h"
 #include "platform/text_file.h"
@@ -31,7 +32,8 @@ void ShowLineOnFirstRow(int16_t n, uint8_t* cells) {
   MoveCursor(1, 1);
   ClearToEndOfRow();
   WriteText(line.chars, shown);
-  for (int cell = 0; cell < LineCells; ++cell) cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
+  for (int cell = 0; cell < LineCells; ++cell)
+    cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
 }
 
 // Draws the lines the loader holds to out; a failure leaves its reason in error.

@@ -4,7 +4,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/programs/output_writer.h"
+class OutputWriter;
+struct ViewerCommandLine;
 
 // Loads the file the run names (or its memory file, for a stream) through
 // the program's own loader on an emulated PC of its own, and writes the

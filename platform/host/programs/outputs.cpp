@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/file_picture.h"
+#include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
 #include "platform/host/programs/run_notes.h"

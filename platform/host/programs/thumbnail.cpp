@@ -5,6 +5,7 @@
 #include "platform/host/picture/area_scale.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/stop/stop_request.h"
 #include "viewer/program_run.h"

@@ -6,7 +6,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/programs/output_writer.h"
+// Declared only: the option table includes this header for the sizes.
+class OutputWriter;
+struct ViewerCommandLine;
 
 // The sizes file managers ask for run from 128 to 1024 ("xx-large").
 constexpr int MinThumbnailSize = 1, MaxThumbnailSize = 1024;
