@@ -37,7 +37,7 @@ class ThumbnailWriter : public OutputWriter {
     script.WatchKeyRequests([&](Machine& machine, KeyPath& keys) {
       raster.Draw(machine, SteadyPhase);
       drawn = true;
-      keys.EndRun(0);
+      keys.End(0);
     });
     int code = RunOnDisplay("quarven", {&script}, run, RunProgram);
     if (!drawn || StopRequested()) return code;
