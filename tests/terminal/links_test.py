@@ -69,9 +69,9 @@ class TerminalLinks(unittest.TestCase):
         with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
             f.write(b"".join(line + b"\r\n" for line in LINES))
 
-    def screens(self, env):
+    def screens(self, env, options):
         """The first page's and, after Down, the second's, as xterm.js shows them."""
-        run = SettledPty([QUARVEN], self.folder, env)
+        run = SettledPty([QUARVEN] + options, self.folder, env)
         events = []
         try:
             for chunks, name in ((run.settle(), "first"), (run.send(DOWN), "down")):
@@ -86,18 +86,21 @@ class TerminalLinks(unittest.TestCase):
 
     def test_links_only_where_the_terminal_shows_them(self):
         moved = {row - 1: links for row, links in FIRST_PAGE_LINKS.items() if row > 1}
+        vte, screen = {"VTE_VERSION": "7600"}, {"VTE_VERSION": "7600", "STY": "1.pts-0.host"}
         cases = [
-            ("VTE 0.76", {"VTE_VERSION": "7600"}, FIRST_PAGE_LINKS, moved),
-            ("kitty", {"KITTY_WINDOW_ID": "1"}, FIRST_PAGE_LINKS, moved),
-            ("VTE before 0.50", {"VTE_VERSION": "4803"}, {}, {}),
-            ("inside GNU screen", {"VTE_VERSION": "7600", "STY": "1.pts-0.host"}, {}, {}),
+            ("VTE 0.76", vte, [], FIRST_PAGE_LINKS, moved),
+            ("kitty", {"KITTY_WINDOW_ID": "1"}, [], FIRST_PAGE_LINKS, moved),
+            ("VTE before 0.50", {"VTE_VERSION": "4803"}, [], {}, {}),
+            ("inside GNU screen", screen, [], {}, {}),
             # TMUX names no server here: tmux cannot say that it passes them.
-            ("inside tmux", {"VTE_VERSION": "7600", "TMUX": "/nonexistent,1,0"}, {}, {}),
-            ("no terminal known to", {}, {}, {}),
+            ("inside tmux", {"VTE_VERSION": "7600", "TMUX": "/nonexistent,1,0"}, [], {}, {}),
+            ("no terminal known to", {}, [], {}, {}),
+            ("--links inside GNU screen", screen, ["--links"], FIRST_PAGE_LINKS, moved),
+            ("--no-links in VTE", vte, ["--no-links"], {}, {}),
         ]
-        for what, extra, first, down in cases:
+        for what, extra, options, first, down in cases:
             with self.subTest(what):
-                first_screen, down_screen = self.screens(environment(**extra))
+                first_screen, down_screen = self.screens(environment(**extra), options)
                 self.assertEqual(links_by_row(first_screen), first)
                 self.assertEqual(links_by_row(down_screen), down)
                 text = "".join(c or " " for c in first_screen["rows"][1]["text"])
