@@ -20,7 +20,7 @@ import test_main  # noqa: E402
 from pty_run import PtyRun  # noqa: E402
 
 SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
-COMPLETION = os.path.join(SOURCE, "desktop", "completion")
+COMPLETION = os.path.join(os.path.abspath(os.environ.get("QUARVEN_BIN", "build")), "completion")
 BASH_COMPLETION = os.path.join(COMPLETION, "quarven.bash")
 FILES = ["a.nfo", "B.DIZ", "release.Nfo", "-dash.nfo", "notes.txt", "pic.PNG", "sub/inner.txt"]
 
@@ -38,7 +38,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "release.Nfo", "sub"]
-QUARVEN_OPTIONS = ["--", "--help", "--lf", "--pixels", "--png", "--thumbnail", "--version", "-h"]
+QUARVEN_OPTIONS = ["--", "--help", "--lf", "--links", "--no-links", "--pixels", "--png", "--thumbnail",
+                   "--version", "-h"]
 
 # the words, what is offered (sorted)
 CASES = [
