@@ -31,7 +31,7 @@ _quarven_files() {
 
 _quarven() {
   local program=${1##*/} cur=${COMP_WORDS[COMP_CWORD]}
-  local options="--help -h --version --lf --"
+  local options="--help -h --version --dos --lf --"
   if [[ $program == quarven ]]; then
     options="$options --png --pixels --thumbnail"
   fi

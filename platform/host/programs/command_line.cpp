@@ -70,6 +70,8 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
       }
     } else if (arg == "--lf") {
       line.lineFeeds = true;
+    } else if (arg == "--dos") {
+      line.dos = true;
     } else if (program.offersPicture && arg == "--thumbnail") {
       if (argc - i <= 3) {
         problem = "--thumbnail needs SIZE, FILE and OUT.png";
@@ -94,6 +96,10 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
       return false;
     }
   }
+  if (line.dos && line.lineFeeds) {
+    problem = "--dos reads no line end as saved, --lf reads them so: give one of them";
+    return false;
+  }
   if (!line.picture.empty() && !line.thumbnail.empty()) {
     problem = "--png and --thumbnail: one picture at a time";
     return false;
@@ -109,7 +115,7 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
 }
 
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
-  std::fprintf(out, "usage: %s [--help] [--version] [--lf]%s%s [--] [FILE]\n", program.name,
+  std::fprintf(out, "usage: %s [--help] [--version] [--dos | --lf]%s%s [--] [FILE]\n", program.name,
                program.offersPicture ? " [--png OUT.png]" : "",
                program.offersPixels ? " [--pixels]" : "");
   if (program.offersPicture) {
@@ -120,14 +126,18 @@ void PrintUsage(const ViewerProgram& program, std::FILE* out) {
 void PrintHelp(const ViewerProgram& program, std::FILE* out) {
   PrintUsage(program, out);
   std::fprintf(out,
-               "Shows FILE (code page 437 text art, DOS line ends), else QUARVEN.NFO of the\n"
-               "current folder, %s. FILE - is standard input%s.\n"
+               "Shows FILE (code page 437 text art), else QUARVEN.NFO of the current\n"
+               "folder, %s. FILE - is standard input%s.\n"
+               "FILE is read as its author's editor showed it: LF, CR LF and CR CR LF\n"
+               "line ends, tabs every 8 columns, UTF-8 and UTF-16 text.\n"
                "\n"
                "Options:\n"
                "  -h, --help       this help, then exit\n"
                "  --version        the version, then exit\n"
-               "  --lf             for this run, an LF without CR ends a line too (as if\n"
-               "                   through unix2dos); the file is not touched\n",
+               "  --dos            read FILE exactly as the DOS program does: lines end at\n"
+               "                   CR, a tab is a glyph, bytes are code page 437\n"
+               "  --lf             read only the line ends as saved, the rest as DOS does;\n"
+               "                   the file is never touched\n",
                program.offersPicture ? "full screen in this terminal" : "in a window",
                program.offersPicture ? ", read without FILE where it is a pipe" : "");
   if (program.offersPicture) {

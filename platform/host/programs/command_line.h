@@ -1,6 +1,6 @@
 // The command line of the viewers, quarven and quarven-window:
 //   PROGRAM [OPTIONS] [FILE]
-// with --help, --version, --lf, --png OUT, --thumbnail SIZE FILE OUT and
+// with --help, --version, --dos, --lf, --png OUT, --thumbnail SIZE FILE OUT and
 // --pixels (where offered) and -- to end the options. FILE "-" is standard
 // input.
 #pragma once
@@ -19,7 +19,8 @@ struct ViewerCommandLine {
   std::string file;     // empty: QUARVEN.NFO of the current folder
   std::string picture;  // the PNG file for --png
   bool pixels = false;
-  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
+  bool lineFeeds = false;  // --lf: the line ends as saved, nothing else
+  bool dos = false;        // --dos: every byte as DOS reads it
   // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
   std::string thumbnail;
   int thumbnailSize = 0;

@@ -36,7 +36,9 @@ void WriteReport(const HostRun& run, int code, std::FILE* out) {
 HostRun RunFor(const ViewerCommandLine& line) {
   HostRun run;
   run.fileArgument = line.file;
-  run.lineFeedEnds = line.lineFeeds;
+  run.reading = line.dos         ? FileReading::Dos
+                : line.lineFeeds ? FileReading::LineEnds
+                                 : FileReading::AsSaved;
   return run;
 }
 
@@ -91,8 +93,7 @@ int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) 
     return Refuse(program, PrintableName(line.thumbnail) +
                                " is the file to draw; name another file for the picture");
   }
-  HostRun run;
-  run.fileArgument = line.file;
+  HostRun run = RunFor(line);
   std::string error;
   int code = WriteThumbnail(line.thumbnail, line.thumbnailSize, run, error);
   if (code < 0) {
