@@ -20,9 +20,9 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 QUARVEN = os.path.join(BIN, "quarven")
 WINDOW = os.path.join(BIN, "quarven-window")
 
-USAGE = ("usage: quarven [--help] [--version] [--dos | --lf] [--png OUT.png] [--pixels] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--pixels] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
-WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--dos | --lf] [--] [FILE]"
+WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--dos] [--lf] [--] [FILE]"
 NO_TERMINAL = ("quarven: there is no terminal to show the viewer on (/dev/tty: No such device "
                "or address); run quarven in a terminal")
 LF_NOTE = ("quarven: unix.nfo: the lines end in LF without CR, so it was read as one line, as DOS "

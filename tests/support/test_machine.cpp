@@ -31,21 +31,22 @@ std::string Snapshot::RowText(int r) const {
   return s;
 }
 
-uint8_t Snapshot::AttributeAt(int column, int row) const {
-  return (uint8_t)(cells[(row - 1) * 80 + column - 1] >> 8);
+uint8_t Snapshot::AttributeAt(int atColumn, int atRow) const {
+  return (uint8_t)(cells[(atRow - 1) * 80 + atColumn - 1] >> 8);
 }
 
 TestMachine::TestMachine(uint32_t heapBytes, ScriptDisplay* script)
     : script_(script ? *script : ownScript_),
       clock_(false),
       machine_(clock_),
-      link_(machine_, script_) {
+      link_(machine_, script_, input_) {
   run_.heapBytes = heapBytes;
   // The program's own rules are those of DOS's reading; a test of the
   // reading as saved asks for it.
   run_.reading = FileReading::Dos;
   SetCurrentMachine(&machine_);
   machine_.SetLink(&link_);
+  machine_.SetInput(&input_);
   script_.WatchKeyRequests([this](Machine&, KeyPath&) { snapshots_.push_back(Take()); });
   ResetProgramGlobals();
   ClearStopRequest();
