@@ -192,6 +192,11 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
   return true;
 }
 
+FileReading ChosenReading(const ViewerCommandLine& line) {
+  if (line.dos) return FileReading::Dos;
+  return line.lineFeeds ? FileReading::LineEnds : FileReading::AsSaved;
+}
+
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
   std::fprintf(out, "usage: %s %s\n", program.name, UsageForm(program, nullptr).c_str());
   for (const OptionRow& row : ViewerOptions) {
