@@ -4,11 +4,10 @@
    ended within LIMIT_MS (it is then ended). The stop comes from outside,
    as the console's Ctrl+C, which this program ignores.
    Usage: blocked_read LIMIT_MS COMMAND-LINE */
-#include <windows.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 static BOOL WINAPI Ignore(DWORD event) {
   (void)event;
