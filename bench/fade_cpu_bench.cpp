@@ -10,7 +10,7 @@
 static double Seconds(clockid_t id) {
   timespec ts;
   clock_gettime(id, &ts);
-  return (double)ts.tv_sec + ts.tv_nsec / 1e9;
+  return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
 static void FadeOnTheRealClock(benchmark::State& state) {
@@ -31,7 +31,7 @@ static void FadeOnTheRealClock(benchmark::State& state) {
     frames += wall * FramesPerSecond - 1;
     SetCurrentMachine(nullptr);
   }
-  state.counters["cpu_percent_of_wall"] = 100 * cpuShare / state.iterations();
-  state.counters["frames"] = frames / state.iterations();
+  state.counters["cpu_percent_of_wall"] = 100 * cpuShare / (double)state.iterations();
+  state.counters["frames"] = frames / (double)state.iterations();
 }
 BENCHMARK(FadeOnTheRealClock)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

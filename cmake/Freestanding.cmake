@@ -1,9 +1,15 @@
-# Every file of the portable core compiled as 16-bit freestanding code for
-# the i386, as the DOS build takes it; part of every build.
+# The one flag list of 16-bit freestanding code for the i386: the DOS build
+# (platform/dos) compiles with it, and every build checks the portable core
+# under it, so the core stays freestanding wherever it is built.
 set(QUARVEN_FREESTANDING_FLAGS
-  -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -nostdlib -Os
-  -std=gnu++20 -Wall -Wextra -Werror -fno-pic -fno-asynchronous-unwind-tables
-  -fno-threadsafe-statics -fno-stack-protector -fcf-protection=none)
+  -m16 -march=i386 -Os -std=gnu++20 -ffreestanding -nostdlib -fno-exceptions -fno-rtti
+  -fno-pic -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-stack-protector
+  -fcf-protection=none -fomit-frame-pointer -mpreferred-stack-boundary=2
+  -ffunction-sections -fdata-sections ${QUARVEN_WARNINGS} -Wnon-virtual-dtor)
+if(QUARVEN_WERROR)
+  list(APPEND QUARVEN_FREESTANDING_FLAGS -Werror)
+endif()
+
 set(freestanding_objects "")
 foreach(source ${QUARVEN_CORE_SOURCES})
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})

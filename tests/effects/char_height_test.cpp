@@ -55,8 +55,8 @@ std::vector<uint8_t> Range(int from, int to) {
 }  // namespace
 
 TEST(CharHeight, SetMaxScanLineWritesTheFieldAtTheNextRetraceStartKeepingBits5To7) {
-  for (uint8_t before : {0x4F, 0xAF, 0xE0, 0x00, 0x3F}) {
-    for (uint8_t value : {1, 15, 31}) {
+  for (uint8_t before : {uint8_t{0x4F}, uint8_t{0xAF}, uint8_t{0xE0}, uint8_t{0x00}, uint8_t{0x3F}}) {
+    for (uint8_t value : {uint8_t{1}, uint8_t{15}, uint8_t{31}}) {
       SCOPED_TRACE("register " + Hex(before) + ", value " + std::to_string(value));
       TestMachine t;
       Probe probe;
@@ -89,7 +89,7 @@ TEST(CharHeight, SetMaxScanLineDuringARetraceWaitsForTheNextOne) {
 }
 
 TEST(CharHeight, SetMaxScanLineRefusesZeroAndAbove31WithoutWaitOrAccess) {
-  for (uint8_t value : {0, 32, 33, 128, 255}) {
+  for (uint8_t value : {uint8_t{0}, uint8_t{32}, uint8_t{33}, uint8_t{128}, uint8_t{255}}) {
     SCOPED_TRACE(std::to_string(value));
     TestMachine t;
     Probe probe;

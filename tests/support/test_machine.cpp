@@ -31,8 +31,8 @@ std::string Snapshot::RowText(int r) const {
   return s;
 }
 
-uint8_t Snapshot::AttributeAt(int column, int row) const {
-  return (uint8_t)(cells[(row - 1) * 80 + column - 1] >> 8);
+uint8_t Snapshot::AttributeAt(int atColumn, int atRow) const {
+  return (uint8_t)(cells[(atRow - 1) * 80 + atColumn - 1] >> 8);
 }
 
 TestMachine::TestMachine(uint32_t heapBytes, ScriptDisplay* script)

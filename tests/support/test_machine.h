@@ -26,7 +26,7 @@ struct Snapshot {
 
   // The characters of console row r (1-based), columns 1 to 80.
   std::string RowText(int r) const;
-  uint8_t AttributeAt(int column, int row) const;
+  uint8_t AttributeAt(int atColumn, int atRow) const;
 };
 
 class TestMachine {

@@ -90,7 +90,7 @@ TEST(TerminalCodes, ThePresenterUsesOnlyWhatTheEntryHas) {
     for (int r = 0; r < PictureRows; ++r) {
       for (int c = 0; c < PictureColumns; ++c) {
         bool text = r > 0 && r < 24 && c < 20;
-        uint8_t code = text ? (uint8_t)('a' + (top + r) % 26) : ' ';
+        uint8_t code = (uint8_t)(text ? 'a' + (top + r) % 26 : ' ');
         p.cells[r][c] = ComposeCell((uint16_t)(0x0700 | code), dac, ColourDepth::Palette256);
       }
     }

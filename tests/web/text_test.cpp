@@ -53,9 +53,9 @@ TEST(WebText, RowsShownAsUnicodePictures) {
     for (int i = 0; i < (int)sizeof first; ++i) machine.textMemory()[i] = 0x0700 | first[i];
     const uint8_t frame[] = {0xC9, 0xCD, 0xBB};
     for (int i = 0; i < 3; ++i) machine.textMemory()[24 * 80 + i] = 0x0700 | frame[i];
-    SetCrtc(machine, CrtcStartHigh, c.start >> 8);
-    SetCrtc(machine, CrtcStartLow, c.start & 0xFF);
-    SetCrtc(machine, CrtcMaxScanLine, c.cellHeight - 1);
+    SetCrtc(machine, CrtcStartHigh, (uint8_t)(c.start >> 8));
+    SetCrtc(machine, CrtcStartLow, (uint8_t)(c.start & 0xFF));
+    SetCrtc(machine, CrtcMaxScanLine, (uint8_t)(c.cellHeight - 1));
     std::vector<std::string> lines = Lines(ScreenText(machine));
     ASSERT_EQ(lines.size(), c.rows) << c.name;
     EXPECT_EQ(lines[c.row].rfind(c.begins, 0), 0u) << c.name << ": " << lines[c.row];

@@ -385,11 +385,11 @@ void ParseScript() {
         // As COMMAND.COM passes it: a space, the text, a CR.
         char text[sizeof CommandTail - 3];
         CopyPath(p + 1, text, sizeof text);
-        uint8_t n = 0;
-        CommandTail[1 + n++] = ' ';
-        for (const char* t = text; *t; ++t) CommandTail[1 + n++] = (uint8_t)*t;
-        CommandTail[0] = n;
-        CommandTail[1 + n] = 0x0D;
+        uint8_t tail = 0;
+        CommandTail[1 + tail++] = ' ';
+        for (const char* t = text; *t; ++t) CommandTail[1 + tail++] = (uint8_t)*t;
+        CommandTail[0] = tail;
+        CommandTail[1 + tail] = 0x0D;
         break;
       }
       case 'A':

@@ -43,7 +43,7 @@ void ShowLineOnFirstRow(int16_t n, uint8_t* cells) {
   MoveCursor(1, 1);
   ClearToEndOfRow();
   WriteText(line.chars, shown);
-  for (int cell = 0; cell < LineCells; ++cell) cells[cell] = LowByte(ReadScreenCell(cell));
+  for (int cell = 0; cell < LineCells; ++cell) cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
 }
 
 // Draws the lines the loader holds; a failure leaves its reason in *pictureError.

@@ -37,13 +37,13 @@ void AppendRun(char sixel, int count, std::string& out) {
 
 // One sixel row's pixels by colour: for every colour, a sixel per column.
 struct SixelRow {
-  SixelRow(int width, int colours)
-      : sixels((size_t)colours * width),
-        width(width),
-        colours(colours),
-        first(colours),
-        last(colours),
-        count(colours) {
+  SixelRow(int rowWidth, int colourCount)
+      : sixels((size_t)colourCount * rowWidth),
+        width(rowWidth),
+        colours(colourCount),
+        first(colourCount),
+        last(colourCount),
+        count(colourCount) {
     for (int c = 0; c < colours; ++c) {
       first[c] = width;
       last[c] = -1;
