@@ -14,8 +14,9 @@ constexpr uint8_t VgaColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr uint8_t DefaultForeground = 7, DefaultBackground = 0;
 
 const uint16_t BlankRow[CanvasColumns] = {
-#define BLANK8 CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, \
-               CanvasBlank, CanvasBlank
+#define BLANK8                                                                               \
+  CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, CanvasBlank, \
+      CanvasBlank
     BLANK8, BLANK8, BLANK8, BLANK8, BLANK8, BLANK8, BLANK8, BLANK8, BLANK8, BLANK8,
 #undef BLANK8
 };
@@ -65,7 +66,8 @@ void LineFeed(AnsiCanvas& c) {
 }
 
 void Put(AnsiCanvas& c, uint8_t ch) {
-  if (Reach(c, c.row)) c.cells[c.row * CanvasColumns + c.column] = (uint16_t)(c.attribute << 8 | ch);
+  if (Reach(c, c.row))
+    c.cells[c.row * CanvasColumns + c.column] = (uint16_t)(c.attribute << 8 | ch);
   // At the last column the cursor moves on at once.
   if (++c.column >= c.width) {
     c.column = 0;

@@ -6,11 +6,11 @@
 #pragma once
 #include <stdint.h>
 
-constexpr uint8_t CanvasColumns = 80;         // a canvas row's cells, whatever its width
+constexpr uint8_t CanvasColumns = 80;           // a canvas row's cells, whatever its width
 constexpr uint8_t CanvasStartAttribute = 0x07;  // light grey on black, as after SGR 0
 constexpr uint16_t CanvasBlank = (uint16_t)(CanvasStartAttribute << 8 | 0x20);
-constexpr uint8_t CanvasMaxParameters = 16;   // kept of a sequence; the rest are passed over
-constexpr uint16_t CanvasMaxNumber = 9999;    // a parameter's value saturates here
+constexpr uint8_t CanvasMaxParameters = 16;  // kept of a sequence; the rest are passed over
+constexpr uint16_t CanvasMaxNumber = 9999;   // a parameter's value saturates here
 
 struct AnsiCanvas {
   // Row r's cell c is cells[r * CanvasColumns + c]: character low, attribute high.

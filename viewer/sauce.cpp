@@ -77,7 +77,7 @@ void ReadSauce(const uint8_t* file, uint32_t size, SauceRecord& record) {
   record.fileType = fileType;
   record.width = width;
   record.lines = dataType == SauceDataType::Character ? Word(r + 98) : 0;
-  record.iceColours = (dataType == SauceDataType::Character ||
-                       dataType == SauceDataType::BinaryText) &&
-                      (r[105] & 1);
+  record.iceColours =
+      (dataType == SauceDataType::Character || dataType == SauceDataType::BinaryText) &&
+      (r[105] & 1);
 }

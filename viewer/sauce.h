@@ -20,7 +20,7 @@ enum class SauceProblem : uint8_t {
 };
 
 struct SauceRecord {
-  bool present;  // a record ends the file (used or not)
+  bool present;          // a record ends the file (used or not)
   SauceProblem problem;  // present but not used: why
   // Where the picture's bytes end: before the comment block and the record.
   uint32_t textSize;
@@ -33,8 +33,8 @@ struct SauceRecord {
   uint8_t date[SauceDateSize], dateLength;  // CCYYMMDD as written
   SauceDataType dataType;
   uint8_t fileType;
-  uint16_t width;  // characters a row: TInfo1, or FileType x 2 for BinaryText; 0 when not given
-  uint16_t lines;  // TInfo2 of a character file
+  uint16_t width;   // characters a row: TInfo1, or FileType x 2 for BinaryText; 0 when not given
+  uint16_t lines;   // TInfo2 of a character file
   bool iceColours;  // TFlags bit 0: the blink bit means a bright background
   uint8_t commentLines;
   uint32_t commentsAt;  // offset of the first comment line's 64 bytes

@@ -46,7 +46,8 @@ TEST_P(Placing, RowsHoldTheText) {
   const PlaceCase& c = GetParam();
   Drawn d(c.bytes);
   ASSERT_EQ(d.canvas.rows, (int32_t)c.rows.size());
-  for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(d.Text((int32_t)r), c.rows[r]) << "row " << r;
+  for (size_t r = 0; r < c.rows.size(); ++r)
+    EXPECT_EQ(d.Text((int32_t)r), c.rows[r]) << "row " << r;
 }
 
 const std::string Eighty(80, 'X');
@@ -69,41 +70,59 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"CarriageReturnOverwrites", "ABC\rX", {"XBC"}},
         PlaceCase{"BackspaceStopsAtColumnOne", "\bA\b\bB", {"B"}},
         PlaceCase{"TabToNextMultipleOfEight", "A\tB\tC", {"A       B       C"}},
-        PlaceCase{"TabStopsAtTheLastColumn", std::string(78, '.') + "\tZ", {std::string(78, '.') + " Z"}},
+        PlaceCase{
+            "TabStopsAtTheLastColumn", std::string(78, '.') + "\tZ", {std::string(78, '.') + " Z"}},
         PlaceCase{"ControlCharactersAreGlyphs", "\x01\x07\x0b\x0c\x7f", {"\x01\x07\x0b\x0c\x7f"}},
-        PlaceCase{"EndMarkEndsTheText", "AB\x1a" "CD", {"AB"}},
+        PlaceCase{"EndMarkEndsTheText",
+                  "AB\x1a"
+                  "CD",
+                  {"AB"}},
         PlaceCase{"CursorForward", Esc("3CX") + Esc("CY"), {"   X Y"}},
-        PlaceCase{"CursorForwardStopsAtTheEdge", Esc("999999999CX") + "Y", {std::string(79, ' ') + "X", "Y"}},
+        PlaceCase{"CursorForwardStopsAtTheEdge",
+                  Esc("999999999CX") + "Y",
+                  {std::string(79, ' ') + "X", "Y"}},
         PlaceCase{"CursorBack", "ABCD" + Esc("2DX") + Esc("DY") + Esc("99DZ"), {"ZBYD"}},
-        PlaceCase{"CursorUpStopsAtTheTop", "A\r\nB\r\nC" + Esc("99AX") + Esc("2BY") + Esc("AZ"),
+        PlaceCase{"CursorUpStopsAtTheTop",
+                  "A\r\nB\r\nC" + Esc("99AX") + Esc("2BY") + Esc("AZ"),
                   {"AX", "B  Z", "C Y"}},
-        PlaceCase{"CursorPosition", Esc("3;5HX") + Esc("HY") + Esc(";10HZ") + Esc("2;fW"),
+        PlaceCase{"CursorPosition",
+                  Esc("3;5HX") + Esc("HY") + Esc(";10HZ") + Esc("2;fW"),
                   {"Y        Z", "W", "    X"}},
-        PlaceCase{"CursorPositionColumnStopsAtTheEdge", Esc("1;200HV"), {std::string(79, ' ') + "V"}},
+        PlaceCase{
+            "CursorPositionColumnStopsAtTheEdge", Esc("1;200HV"), {std::string(79, ' ') + "V"}},
         PlaceCase{"CursorPositionZeroIsOne", Esc("0;0HA"), {"A"}},
-        PlaceCase{"SaveAndRestore", "AB" + Esc("s") + "CD\r\n\r\nE" + Esc("u") + "F", {"ABFD", "", "E"}},
+        PlaceCase{
+            "SaveAndRestore", "AB" + Esc("s") + "CD\r\n\r\nE" + Esc("u") + "F", {"ABFD", "", "E"}},
         PlaceCase{"RestoreWithoutSaveIsHome", "ABC" + Esc("u") + "X", {"XBC"}},
         PlaceCase{"EraseScreenClearsAndHomes", "HELLO\r\nWORLD" + Esc("2J") + "X", {"X"}},
-        PlaceCase{"OtherEraseScreensIgnored", "AB" + Esc("J") + Esc("1J") + Esc("0J") + "C", {"ABC"}},
+        PlaceCase{
+            "OtherEraseScreensIgnored", "AB" + Esc("J") + Esc("1J") + Esc("0J") + "C", {"ABC"}},
         PlaceCase{"EraseLineFromTheCursor", "ABCDEF" + Esc("3D") + Esc("K"), {"ABC"}},
-        PlaceCase{"OtherEraseLinesIgnored", "ABCDEF" + Esc("3D") + Esc("1K") + Esc("2K"), {"ABCDEF"}},
-        PlaceCase{"UnknownSequencesTakenWhole", "A" + Esc("5n") + "B" + Esc("6n") + "C" + Esc("Z") + "D",
+        PlaceCase{
+            "OtherEraseLinesIgnored", "ABCDEF" + Esc("3D") + Esc("1K") + Esc("2K"), {"ABCDEF"}},
+        PlaceCase{"UnknownSequencesTakenWhole",
+                  "A" + Esc("5n") + "B" + Esc("6n") + "C" + Esc("Z") + "D",
                   {"ABCD"}},
-        PlaceCase{"PrivateSequencesIgnored", "A" + Esc("?7h") + "B" + Esc("=1h") + "C" + Esc(">1c") + "D" +
-                                                 Esc("?25l") + Esc("?1;2H") + "E",
+        PlaceCase{"PrivateSequencesIgnored",
+                  "A" + Esc("?7h") + "B" + Esc("=1h") + "C" + Esc(">1c") + "D" + Esc("?25l") +
+                      Esc("?1;2H") + "E",
                   {"ABCDE"}},
         PlaceCase{"IntermediateBytesIgnored", "A" + Esc("1 q") + "B", {"AB"}},
         PlaceCase{"EscapeWithoutBracketDropped", "A\x1bXB\x1b\r\nC", {"AXB", "C"}},
         PlaceCase{"EscapeEscapeBracket", "A\x1b\x1b[2CB", {"A  B"}},
         PlaceCase{"ControlInsideASequenceEndsIt", "A\x1b[3\r\nB", {"A", "B"}},
-        PlaceCase{"HighByteInsideASequenceIsText", "A\x1b[3\xdb" "B", {"A\xdb" "B"}},
+        PlaceCase{"HighByteInsideASequenceIsText",
+                  "A\x1b[3\xdb"
+                  "B",
+                  {"A\xdb"
+                   "B"}},
         PlaceCase{"SequenceCutAtTheEnd", "ABC\x1b[1;3", {"ABC"}},
         PlaceCase{"EscapeAtTheEnd", "ABC\x1b", {"ABC"}},
-        PlaceCase{"ThousandParametersCostNothing",
-                  "A" + Esc(ManyParameters()) + "B",
-                  {"A  B"}},
-        PlaceCase{"HugeCursorUpFromLowDown", "\r\n\r\n\r\nA" + Esc("4294967296A") + "B", {" B", "", "", "A"}}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+        PlaceCase{"ThousandParametersCostNothing", "A" + Esc(ManyParameters()) + "B", {"A  B"}},
+        PlaceCase{"HugeCursorUpFromLowDown",
+                  "\r\n\r\n\r\nA" + Esc("4294967296A") + "B",
+                  {" B", "", "", "A"}}),
+    [](const testing::TestParamInfo<PlaceCase>& param) { return std::string(param.param.name); });
 
 // Colours: the attribute of the character after each rendition.
 struct RenditionCase {
@@ -121,30 +140,32 @@ TEST_P(Rendition, GivesTheAttribute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sgr, Rendition,
-    testing::Values(
-        RenditionCase{"StartsLightGreyOnBlack", "", 0x07},
-        RenditionCase{"EmptyIsReset", Esc("1;31;44m") + Esc("m"), 0x07},
-        RenditionCase{"Bold", Esc("1m"), 0x0F},
-        RenditionCase{"BoldOff", Esc("1m") + Esc("22m"), 0x07},
-        RenditionCase{"Blink", Esc("5m"), 0x87},
-        RenditionCase{"BlinkOff", Esc("5m") + Esc("25m"), 0x07},
-        RenditionCase{"ColoursInAnsiOrder", Esc("31;42m"), 0x24},
-        RenditionCase{"EveryForeground", Esc("30m") + Esc("34m") + Esc("36m"), 0x03},
-        RenditionCase{"EveryBackground", Esc("43m") + Esc("45m") + Esc("47m"), 0x77},
-        RenditionCase{"BrightOnBlinkingBackground", Esc("1;5;33;44m"), 0x9E},
-        RenditionCase{"ReverseSwapsColoursKeepsBrightAndBlink", Esc("1;5;31;44m") + Esc("7m"), 0xC9},
-        RenditionCase{"ReverseOff", Esc("31;44;7m") + Esc("27m"), 0x14},
-        RenditionCase{"ConcealedShowsTheBackground", Esc("1;31;44;8m"), 0x11},
-        RenditionCase{"DefaultColours", Esc("31;44m") + Esc("39;49m"), 0x07},
-        RenditionCase{"ResetInTheMiddle", Esc("1;31;0;32m"), 0x02},
-        // 38 is unknown, so the 5 after it is blink.
-        RenditionCase{"UnknownRenditionsIgnored", Esc("4;31;38;5;99m"), 0x84},
-        RenditionCase{"HugeNumbersIgnored", Esc("999999999999;32m"), 0x02}),
-    [](const testing::TestParamInfo<RenditionCase>& info) { return std::string(info.param.name); });
+    testing::Values(RenditionCase{"StartsLightGreyOnBlack", "", 0x07},
+                    RenditionCase{"EmptyIsReset", Esc("1;31;44m") + Esc("m"), 0x07},
+                    RenditionCase{"Bold", Esc("1m"), 0x0F},
+                    RenditionCase{"BoldOff", Esc("1m") + Esc("22m"), 0x07},
+                    RenditionCase{"Blink", Esc("5m"), 0x87},
+                    RenditionCase{"BlinkOff", Esc("5m") + Esc("25m"), 0x07},
+                    RenditionCase{"ColoursInAnsiOrder", Esc("31;42m"), 0x24},
+                    RenditionCase{"EveryForeground", Esc("30m") + Esc("34m") + Esc("36m"), 0x03},
+                    RenditionCase{"EveryBackground", Esc("43m") + Esc("45m") + Esc("47m"), 0x77},
+                    RenditionCase{"BrightOnBlinkingBackground", Esc("1;5;33;44m"), 0x9E},
+                    RenditionCase{"ReverseSwapsColoursKeepsBrightAndBlink",
+                                  Esc("1;5;31;44m") + Esc("7m"), 0xC9},
+                    RenditionCase{"ReverseOff", Esc("31;44;7m") + Esc("27m"), 0x14},
+                    RenditionCase{"ConcealedShowsTheBackground", Esc("1;31;44;8m"), 0x11},
+                    RenditionCase{"DefaultColours", Esc("31;44m") + Esc("39;49m"), 0x07},
+                    RenditionCase{"ResetInTheMiddle", Esc("1;31;0;32m"), 0x02},
+                    // 38 is unknown, so the 5 after it is blink.
+                    RenditionCase{"UnknownRenditionsIgnored", Esc("4;31;38;5;99m"), 0x84},
+                    RenditionCase{"HugeNumbersIgnored", Esc("999999999999;32m"), 0x02}),
+    [](const testing::TestParamInfo<RenditionCase>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(Erasing, InTheCurrentAttribute) {
-  Drawn d("ABCDEF" + Esc("3D") + Esc("44m") + Esc("K") + Esc("0m") + "\r\n" + Esc("41m") + Esc("2J") +
-          Esc("0m") + "\r\nZ");
+  Drawn d("ABCDEF" + Esc("3D") + Esc("44m") + Esc("K") + Esc("0m") + "\r\n" + Esc("41m") +
+          Esc("2J") + Esc("0m") + "\r\nZ");
   ASSERT_EQ(d.canvas.rows, 2);
   // The 2J cleared the first row; rows reached after it are blank in its colour.
   EXPECT_EQ(d.Text(0), std::string(80, ' '));
@@ -213,7 +234,8 @@ TEST(BinaryText, PairsRowByRow) {
   AnsiCanvas canvas;
   StartCanvas(canvas, cells.data(), 10, 80);
   // Four cells a row: A and B in 1Eh, C and D in 9Fh (blink or iCE), then E.
-  const uint8_t bytes[] = {'A', 0x1E, 'B', 0x1E, 0x1B, 0x07, 0x0D, 0x07, 'C', 0x9F, 'D', 0x9F, 0, 0, 0, 0, 'E'};
+  const uint8_t bytes[] = {'A',  0x1E, 'B',  0x1E, 0x1B, 0x07, 0x0D, 0x07, 'C',
+                           0x9F, 'D',  0x9F, 0,    0,    0,    0,    'E'};
   bool columnsCut = true;
   DrawBinaryText(canvas, bytes, sizeof bytes, 4, columnsCut);
   EXPECT_FALSE(columnsCut);

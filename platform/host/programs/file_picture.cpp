@@ -69,18 +69,38 @@ void DrawLoadedLines() {
   picture->Finish(*pictureError);
 }
 
+// Draws the art's canvas, every row in its own colours.
+void DrawArtRows() {
+  const Machine& machine = CurrentMachine();
+  const AnsiCanvas& canvas = *PageArt.canvas;
+  int rows = canvas.rows > 0 ? canvas.rows : 1;
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = TextColourRgb(machine, i);
+  if (!picture->BeginCells(pictureFile, rows, FontTable.bytes, colours, *pictureError)) return;
+  for (int r = 0; r < rows; ++r) {
+    int count = r < canvas.rows ? canvas.width : 0;
+    if (!picture->AddCells(CanvasRow(canvas, r), count, PageArt.iceColours, *pictureError)) return;
+  }
+  picture->Finish(*pictureError);
+}
+
 void LoadAndDraw() {
   StartRunTime();
   StartConsole();
   LoadLines(FileToView());
-  DrawLoadedLines();
+  if (PageArt.canvas) {
+    DrawArtRows();
+  } else {
+    DrawLoadedLines();
+  }
   FreeLines();
   EndProgram(0);
 }
 
 }  // namespace
 
-int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::string& error) {
+int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, ArtFile& art,
+                     std::string& error) {
   // Caught before the temporary file is made, so that a signal always
   // finds it to remove (the run, on the virtual clock, catches none).
   CatchStopSignals();
@@ -89,6 +109,7 @@ int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::st
   ReplacingFile target;
   if (!toStandardOutput && !target.Open(out, error)) return -1;
   if (streamFd >= 0 && ReadStream(streamFd, run) == StreamRead::Stopped) return BreakExitCode;
+  ArtForRun forRun(run, false, art);
   TextLinesPng png;
   picture = &png;
   pictureFile = toStandardOutput ? stdout : target.file();

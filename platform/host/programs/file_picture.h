@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "platform/host/programs/art_file.h"
 #include "platform/host/run/host_system.h"
 
 // Loads the file run names (run.fileArgument, else QUARVEN.NFO) through the
@@ -13,5 +14,7 @@
 // is whole. Returns the program's exit code: 0 when written, a run-time
 // error's number (its report in run.standardOutput) when the file could not
 // be read, BreakExitCode when a signal ended it (nothing written); when the
-// picture cannot be written, -1 with the reason in error.
-int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::string& error);
+// picture cannot be written, -1 with the reason in error. ANSI art and
+// BinaryText (art_file.h) are drawn whole from their canvas into art.
+int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, ArtFile& art,
+                     std::string& error);

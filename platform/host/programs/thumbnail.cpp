@@ -5,6 +5,7 @@
 #include "platform/host/picture/area_scale.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/replacing_file.h"
@@ -43,6 +44,8 @@ int WriteThumbnail(const std::string& out, int size, HostRun& run, std::string& 
     drawn = true;
     keys.EndRun(0);
   });
+  ArtFile art;
+  ArtForRun forRun(run, false, art);
   int code = RunOnDisplay("quarven", {&script}, run, RunProgram);
   // A stop leaves no picture (the target's destructor removes the
   // temporary file).

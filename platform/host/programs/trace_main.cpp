@@ -17,6 +17,7 @@
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/host_system.h"
@@ -104,11 +105,12 @@ void PrintExit(HostRun& run) {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "quarven-trace: %s\n"
-               "usage: quarven-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
-               "       quarven-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
+               "usage: quarven-trace [--dos] [--heap BYTES] [--file NAME] [KEY ...]\n"
+               "       quarven-trace [--dos] [--heap BYTES] [--file NAME] --hide N [--show M]\n"
                "       quarven-trace --dump-font\n"
                "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
+               "  --dos: the file read as DOS reads it (ANSI art shown as its bytes)\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -134,8 +136,13 @@ int EffectNumber(const char* option, const char* text) {
 int main(int argc, char** argv) {
   HostRun run;
   std::vector<ScriptKey> keys;
+  bool dosReading = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--dos") {
+      dosReading = true;
+      continue;
+    }
     if (arg == "--hide" || arg == "--show") {
       if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
       (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
@@ -193,6 +200,8 @@ int main(int argc, char** argv) {
   ScriptDisplay script(std::move(keys));
   script.WatchKeyRequests(WatchKeyRequest);
   run.onExit = PrintExit;
+  ArtFile art;
+  ArtForRun forRun(run, dosReading, art);
   int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
   std::fflush(stdout);
   return code == ScriptDisplay::KeysRanOut ? KeysRanOutStatus : code;

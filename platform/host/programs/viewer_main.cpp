@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/file_picture.h"
 #include "platform/host/programs/picture_target.h"
@@ -33,6 +34,16 @@ void WriteReport(const HostRun& run, int code, std::FILE* out) {
   std::fflush(out);
 }
 
+// The notes of the lines read, or of the art drawn in their place.
+void PrintViewNotes(const char* programName, const ViewerInput& input, const HostRun& run,
+                    const ArtFile& art) {
+  if (!art.shown()) PrintRunNotes(programName, input.shownName, input.named, run);
+  for (const std::string& note : ArtNotes(art)) {
+    std::fprintf(stderr, "%s: %s: %s\n", programName, PrintableName(input.shownName).c_str(),
+                 PrintableName(note).c_str());
+  }
+}
+
 HostRun RunFor(const ViewerCommandLine& line) {
   HostRun run;
   run.fileArgument = line.file;
@@ -53,14 +64,15 @@ int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, Vi
   }
   HostRun run = RunFor(line);
   std::string error;
-  int code = WriteFilePicture(line.picture, run, input.streamFd, error);
+  ArtFile art;
+  int code = WriteFilePicture(line.picture, run, input.streamFd, art, error);
   if (code < 0) {
     std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
                  PrintableName(line.picture).c_str(), error.c_str());
     return ExitStatus::CannotWrite;
   }
   WriteReport(run, code, line.picture == StandardStreamName ? stderr : stdout);
-  PrintRunNotes(program.name, input.shownName, input.named, run);
+  PrintViewNotes(program.name, input, run, art);
   return code;
 }
 
@@ -78,8 +90,10 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
       return BreakExitCode;
     }
   }
+  ArtFile art;
+  ArtForRun forRun(run, false, art);
   int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
-  PrintRunNotes(program.name, input.shownName, input.named, run);
+  PrintViewNotes(program.name, input, run, art);
   return code;
 }
 

@@ -70,13 +70,14 @@ uint16_t SystemOpenFile(const char* name) {
   if (run.fromMemory) {
     run.memoryOpen = true;
     run.memoryAt = 0;
-    return 0;
+  } else {
+    // Only a regular file is read: DOS knows no FIFOs, and a device or a
+    // socket may block or never end. Each fails as a folder does.
+    OpenedFile file = OpenRegularFile(name);
+    if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
+    run.fd = file.fd;
   }
-  // Only a regular file is read: DOS knows no FIFOs, and a device or a
-  // socket may block or never end. Each fails as a folder does.
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  run.fd = file.fd;
+  if (run.onFileOpened) run.onFileOpened(run, name);
   return 0;
 }
 

@@ -51,6 +51,12 @@ struct HostRun {
   bool lastWasCarriageReturn = false;  // for lineFeedEnds, across reads
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
+  // Called once the program's file is open (fd, or the stream in memory),
+  // before its first read, with the name it was opened by: the host's look
+  // at the file (ANSI art, programs/art_file.h). It may read the file,
+  // leaving it at its first byte, or put what it read in memory in its place.
+  void (*onFileOpened)(HostRun&, const char* name) = nullptr;
+  void* onFileOpenedData = nullptr;
 };
 
 // Runs program (which ends through SystemExit) with run as the current
@@ -80,5 +86,7 @@ void TakeStopRequest();
 // or a DOS error code.
 uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got);
 uint16_t CloseOpenFile(int fd);
+// Back to the file's first byte.
+uint16_t RewindOpenFile(int fd);
 // Writes the bytes to the process's standard output, all of them unless it fails.
 void WriteStandardOutput(const uint8_t* bytes, size_t count);
