@@ -42,7 +42,7 @@ int WriteThumbnail(const std::string& out, int size, HostRun& run, std::string& 
   script.WatchKeyRequests([&](Machine& machine, KeyPath& keys) {
     raster.Draw(machine, SteadyPhase);
     drawn = true;
-    keys.EndRun(0);
+    keys.End(0);
   });
   ArtFile art;
   ArtForRun forRun(run, false, art);
