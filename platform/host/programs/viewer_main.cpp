@@ -51,7 +51,7 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
   }
   ArtFile art;
   ArtForRun forRun(run, false, art);
-  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
+  int code = RunOnDisplay(program.name, displays(line), run, RunProgram);
   PrintViewNotes(program.name, input, run, art);
   return code;
 }
