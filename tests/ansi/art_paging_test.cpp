@@ -36,7 +36,8 @@ void ViewArt(const std::string& bytes, const std::vector<std::string>& keys, Pag
   folder.Write(name, bytes);
   TestMachine t;
   t.run().fileArgument = name;
-  ArtForRun forRun(t.run(), false, paged.art);
+  t.run().reading = FileReading::AsSaved;
+  ArtForRun forRun(t.run(), paged.art);
   paged.exitCode = t.RunProgramWithKeys(keys);
   paged.pages = t.keySnapshots();
   EXPECT_EQ(PageArt.canvas, &paged.art.canvas);
@@ -122,7 +123,8 @@ TEST(ArtPaging, DosReadingShowsTheBytes) {
   folder.Write("QUARVEN.NFO", "\x1b[31mRED\r\n");
   TestMachine t;
   ArtFile art;
-  ArtForRun forRun(t.run(), true, art);
+  t.run().reading = FileReading::Dos;
+  ArtForRun forRun(t.run(), art);
   t.RunProgramWithKeys({"Esc"});
   EXPECT_FALSE(art.shown());
   EXPECT_EQ(t.keySnapshots()[0].RowText(2).substr(0, 8), "\x1b[31mRED");

@@ -4,6 +4,7 @@
 
 #include "platform/host/picture/glyph_unicode.h"
 #include "platform/host/run/regular_file.h"
+#include "platform/host/run/saved_text.h"
 #include "viewer/line_table.h"
 #include "viewer/pager.h"
 
@@ -23,13 +24,6 @@ bool EndsInBin(const std::string& name) {
 size_t TextEnd(const uint8_t* text, size_t size) {
   const void* mark = std::memchr(text, EndMark, size);
   return mark ? (size_t)((const uint8_t*)mark - text) : size;
-}
-
-bool HoldsControlSequence(const uint8_t* text, size_t size) {
-  for (size_t i = 0; i + 1 < size; ++i) {
-    if (text[i] == 0x1B && text[i + 1] == '[') return true;
-  }
-  return false;
 }
 
 // Reads the open file's bytes into art.bytes, up to MaxArtBytes; false at
@@ -57,6 +51,7 @@ bool ReadOpenWhole(int fd, ArtFile& art) {
 
 // The run's look at the file it has opened.
 void LookAtOpenedFile(HostRun& run, const char* name) {
+  if (run.reading == FileReading::Dos) return;
   ArtFile& art = *static_cast<ArtFile*>(run.onFileOpenedData);
   if (run.memoryOpen) {
     DrawArt(run.memoryFile, name, art);
@@ -101,7 +96,8 @@ void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art) {
   const uint32_t size = bytes.size() > UINT32_MAX ? UINT32_MAX : (uint32_t)bytes.size();
   ReadSauce(data, size, art.sauce);
   const bool used = SauceUsed(art);
-  const uint32_t textSize = art.sauce.textSize;
+  uint32_t textSize = art.sauce.textSize;
+  SavedTextSurvey survey;
   if (used && art.sauce.dataType == SauceDataType::BinaryText) {
     art.kind = ArtFile::Kind::BinaryText;
   } else if (used && art.sauce.dataType == SauceDataType::Character &&
@@ -109,11 +105,15 @@ void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art) {
     art.kind = ArtFile::Kind::Ansi;
   } else if (!used && EndsInBin(name)) {
     art.kind = ArtFile::Kind::BinaryText;
-  } else if (HoldsControlSequence(data, TextEnd(data, textSize))) {
-    art.kind = ArtFile::Kind::Ansi;
   } else {
-    art.kind = ArtFile::Kind::None;
-    return;
+    SavedTextSurveyor surveyor;
+    surveyor.Take(data, textSize);
+    survey = surveyor.Result();
+    if (!survey.controlSequence) {
+      art.kind = ArtFile::Kind::None;
+      return;
+    }
+    art.kind = ArtFile::Kind::Ansi;
   }
   art.width = used && art.sauce.width > 0 ? art.sauce.width : CanvasColumns;
   art.cells.assign((size_t)MaxLines * CanvasColumns, CanvasBlank);
@@ -123,6 +123,13 @@ void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art) {
     DrawBinaryText(art.canvas, data, textSize, art.width, art.columnsCut);
   } else {
     art.columnsCut = art.width > CanvasColumns;
+    std::string decoded;
+    if (survey.encoding != SavedEncoding::CodePage437) {
+      SavedTextReport report;
+      decoded = ReadAsSaved(bytes.substr(0, textSize), FileReading::AsSaved, report);
+      data = (const uint8_t*)decoded.data();
+      textSize = (uint32_t)decoded.size();
+    }
     const size_t end = TextEnd(data, textSize);
     art.canvas.lineFeedReturns = std::memchr(data, '\n', end) && !std::memchr(data, '\r', end);
     DrawAnsi(art.canvas, data, textSize);
@@ -130,8 +137,7 @@ void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art) {
   art.rowsCut = art.canvas.cut;
 }
 
-ArtForRun::ArtForRun(HostRun& run, bool dosReading, ArtFile& art) : run_(run) {
-  if (dosReading) return;
+ArtForRun::ArtForRun(HostRun& run, ArtFile& art) : run_(run) {
   run.onFileOpened = LookAtOpenedFile;
   run.onFileOpenedData = &art;
 }

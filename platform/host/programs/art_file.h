@@ -37,15 +37,17 @@ struct ArtFile {
 constexpr size_t MaxArtBytes = 64u << 20;
 
 // Decides from the file's bytes (its name for a .bin without a record) and
-// draws it if it is art.
+// draws it if it is art. Text in UTF-8 or UTF-16 is drawn as the reading
+// as saved turns it into code page 437.
 void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art);
 
 // For the length of one run: once the program has opened its file (or
 // stream), reads it, draws it into art if it is art and hands it to the
 // pager; the pager has its lines back when this ends. art outlives it.
+// With DOS reading (run.reading) nothing is drawn.
 class ArtForRun {
  public:
-  ArtForRun(HostRun& run, bool dosReading, ArtFile& art);
+  ArtForRun(HostRun& run, ArtFile& art);
   ~ArtForRun();
   ArtForRun(const ArtForRun&) = delete;
   ArtForRun& operator=(const ArtForRun&) = delete;

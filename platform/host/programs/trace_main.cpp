@@ -13,13 +13,13 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/frontends/script/script_display.h"
-#include "platform/host/programs/trace/trace.h"
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/trace/trace.h"
 #include "platform/host/run/host_system.h"
 #include "platform/system.h"
 #include "viewer/program_run.h"
@@ -110,7 +110,8 @@ void PrintExit(HostRun& run) {
                "       quarven-trace --dump-font\n"
                "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
-               "  --dos: the file read as DOS reads it (ANSI art shown as its bytes)\n"
+               "  --dos: read the file exactly as the DOS program does, not as saved\n"
+               "       (ANSI art shown as its bytes)\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -136,13 +137,8 @@ int EffectNumber(const char* option, const char* text) {
 int main(int argc, char** argv) {
   HostRun run;
   std::vector<ScriptKey> keys;
-  bool dosReading = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--dos") {
-      dosReading = true;
-      continue;
-    }
     if (arg == "--hide" || arg == "--show") {
       if (++i == argc) Usage(arg + " needs an effect number 0 to 255");
       (arg == "--hide" ? transitions.hide : transitions.show) = EffectNumber(arg.c_str(), argv[i]);
@@ -154,6 +150,10 @@ int main(int argc, char** argv) {
       if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileArgumentLength) {
         Usage("--file needs a name of 1 to 255 bytes");
       }
+      continue;
+    }
+    if (arg == "--dos") {
+      run.reading = FileReading::Dos;
       continue;
     }
     if (arg == "--dump-font") {
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   script.WatchKeyRequests(WatchKeyRequest);
   run.onExit = PrintExit;
   ArtFile art;
-  ArtForRun forRun(run, dosReading, art);
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
   std::fflush(stdout);
   return code == ScriptDisplay::KeysRanOut ? KeysRanOutStatus : code;
