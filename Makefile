@@ -1,11 +1,12 @@
 # Front door: `make run` builds the viewer and opens it on the bundled
-# sample; `make test` builds everything and runs every test.
+# sample; `make test` builds everything and runs every test (as CI does);
+# `make check` runs the unit tests alone.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: readme all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
+.PHONY: readme check all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -46,6 +47,10 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DQUARVEN_WERROR=ON -DQUARVEN_SANITIZE=OFF $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The unit tier alone: the in-process tests, in seconds after an edit.
+check: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
 
 test: all test-packages test-windows
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

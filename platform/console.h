@@ -7,7 +7,7 @@
 #include "platform/key_codes.h"
 #include "platform/short_string.h"
 
-extern uint8_t TextAttribute;            // attribute of every write and clear
+extern uint8_t TextAttribute;  // attribute of every write and clear
 // Set by the Ctrl+Break hook; the platform keeps it (system.h), the console
 // takes it.
 extern volatile uint8_t BreakRequested;

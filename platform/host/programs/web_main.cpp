@@ -40,11 +40,11 @@ std::string Notes(const std::string& name, const HostRun& run) {
 // the picture's dots, the height of its 4:3 area at one dot a pixel across,
 // the longest file name a run takes and the exit code of a break. JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
-  static const std::string facts =
-      "{\"width\":" + std::to_string(PictureWidth) + ",\"height\":" +
-      std::to_string(PictureHeight) + ",\"stretchedHeight\":" + std::to_string(StretchedHeight) +
-      ",\"nameBytes\":" + std::to_string(MaxFileArgumentLength) +
-      ",\"breakExitCode\":" + std::to_string(BreakExitCode) + "}";
+  static const std::string facts = "{\"width\":" + std::to_string(PictureWidth) +
+                                   ",\"height\":" + std::to_string(PictureHeight) +
+                                   ",\"stretchedHeight\":" + std::to_string(StretchedHeight) +
+                                   ",\"nameBytes\":" + std::to_string(MaxFileArgumentLength) +
+                                   ",\"breakExitCode\":" + std::to_string(BreakExitCode) + "}";
   return facts.c_str();
 }
 
