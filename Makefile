@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: readme check all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
+.PHONY: readme check all run run-dos web run-web windows test test-packages test-windows sanitize fuzz bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -70,6 +70,17 @@ test-packages:
 # The same tests under the address and undefined-behaviour sanitizers.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUARVEN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# Fuzzing with libFuzzer (clang), FUZZ_SECONDS a target; the corpus grows
+# in $(BUILD)/fuzz, seeded from the sample.
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS = -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
+fuzz:
+	mkdir -p $(BUILD)/fuzz/saved_text_corpus
+	clang++ $(FUZZ_FLAGS) fuzz/saved_text_fuzz.cpp platform/host/run/saved_text.cpp \
+	  platform/host/picture/glyph_unicode.cpp -o $(BUILD)/fuzz/saved_text_fuzz
+	$(BUILD)/fuzz/saved_text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  $(BUILD)/fuzz/saved_text_corpus samples
 
 bench: all
 	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -189,7 +189,8 @@ class TerminalRun(unittest.TestCase):
                                  "quarven: row 25 of the screen held text that this terminal "
                                  "of 24 rows did not show; a terminal of 25 rows shows it\n")):
             with self.subTest(what):
-                pane = self.start(nfo, rows=24)
+                # The LF inside a line is DOS's reading of it.
+                pane = self.start(nfo, rows=24, args=["--dos"])
                 pane.wait_row(24, "LINE 23 ╔═╗")
                 screen = pane.screen()
                 self.assertEqual(screen[0], HEADER)

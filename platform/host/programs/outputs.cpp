@@ -99,7 +99,7 @@ class Procedure {
 
     HostRun run;
     run.fileArgument = line_.file;
-    run.lineFeedEnds = line_.lineFeeds;
+    run.reading = ChosenReading(line_);
     if (input_.streamFd >= 0 && ReadStream(input_.streamFd, run) == StreamRead::Stopped) {
       return Stopped(run);
     }

@@ -104,11 +104,12 @@ void PrintExit(HostRun& run) {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "quarven-trace: %s\n"
-               "usage: quarven-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
-               "       quarven-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
+               "usage: quarven-trace [--dos] [--heap BYTES] [--file NAME] [KEY ...]\n"
+               "       quarven-trace [--dos] [--heap BYTES] [--file NAME] --hide N [--show M]\n"
                "       quarven-trace --dump-font\n"
                "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
+               "  --dos: read the file exactly as the DOS program does, not as saved\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -147,6 +148,10 @@ int main(int argc, char** argv) {
       if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileArgumentLength) {
         Usage("--file needs a name of 1 to 255 bytes");
       }
+      continue;
+    }
+    if (arg == "--dos") {
+      run.reading = FileReading::Dos;
       continue;
     }
     if (arg == "--dump-font") {

@@ -30,7 +30,7 @@ void WriteReport(const HostRun& run, int code, std::FILE* out) {
 HostRun RunFor(const ViewerCommandLine& line) {
   HostRun run;
   run.fileArgument = line.file;
-  run.lineFeedEnds = line.lineFeeds;
+  run.reading = ChosenReading(line);
   return run;
 }
 
