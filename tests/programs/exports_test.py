@@ -4,7 +4,9 @@ one web page.
 
 --text must equal an independent conversion of the held lines: iconv's code
 page 437, with the control characters (which iconv keeps as controls) as
-the pictures the font draws for them, for every fixture. --html, opened in
+the pictures the font draws for them, for every fixture, read with --dos
+(the DOS program's line rules, modelled here) and, for the sample, which
+is DOS text, as saved too. --html, opened in
 headless Chromium at 720 CSS pixels and device scale 1, must equal --png dot
 for dot, its font and all, fetching nothing. Both write through the
 replacing file: an existing file is replaced only where it is such an
@@ -47,6 +49,10 @@ FIXTURES = {
     "LF-only line ends, read as one line": b"ONE\nTWO\nTHREE\n",
     "empty": b"",
 }
+
+
+# Fixtures read the same as saved (DOS text throughout).
+DOS_TEXT = {"the sample", "empty"}
 
 
 def held_lines(data):
@@ -106,16 +112,18 @@ class Exports(unittest.TestCase):
         if not shutil.which("iconv"):
             self.skipTest("iconv is not installed")
         for what, data in FIXTURES.items():
-            with self.subTest(what):
-                # Standard error may carry the run's notes (LF line ends).
-                done = self.run_quarven("--text", "out.txt", self.fixture(data))
-                self.assertEqual(done.returncode, 0, done.stderr)
-                with open(self.path("out.txt"), "rb") as f:
-                    self.assertEqual(f.read(), iconv_text(held_lines(data)))
-                # The same on standard output, and from standard input.
-                with open(self.path("art.nfo"), "rb") as art:
-                    piped = self.run_quarven("--text", "-", stdin=art)
-                self.assertEqual((piped.returncode, piped.stdout), (0, iconv_text(held_lines(data))))
+            for reading in (["--dos"], []) if what in DOS_TEXT else (["--dos"],):
+                with self.subTest(what, reading=reading):
+                    expected = iconv_text(held_lines(data))
+                    # Standard error may carry the run's notes (LF line ends).
+                    done = self.run_quarven(*reading, "--text", "out.txt", self.fixture(data))
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    with open(self.path("out.txt"), "rb") as f:
+                        self.assertEqual(f.read(), expected)
+                    # The same on standard output, and from standard input.
+                    with open(self.path("art.nfo"), "rb") as art:
+                        piped = self.run_quarven(*reading, "--text", "-", stdin=art)
+                    self.assertEqual((piped.returncode, piped.stdout), (0, expected))
 
     def test_an_existing_file_is_replaced_only_where_it_is_such_an_output(self):
         nfo = open(SAMPLE, "rb").read()
@@ -157,7 +165,7 @@ class Exports(unittest.TestCase):
             with self.subTest(what):
                 name = self.fixture(data)
                 for option, out in (("--png", "out.png"), ("--html", "out.html")):
-                    done = self.run_quarven(option, out, name)
+                    done = self.run_quarven("--dos", option, out, name)
                     self.assertEqual(done.returncode, 0, done.stderr)
                 shot = subprocess.run(
                     ["node", SHOT, PLAYWRIGHT, CHROMIUM, self.path("out.html"),
