@@ -14,6 +14,7 @@ output, and - is standard output."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,6 +51,13 @@ FIXTURES = {
     "empty": b"",
 }
 
+
+# ANSI art, shown from its canvas: its rows are the lines, in their colours
+# (blink shown in its visible phase), the text without the sequences.
+ART = (b"\x1b[1;31mRED\x1b[0m \x1b[44;33mYELLOW ON BLUE\x1b[0m  \xdb\xb2\xb1\r\n"
+       b"\x1b[5;42mBLINK\x1b[0m \x1b[30;47m\xc9\xcd\xbb\x1b[0m   \r\n")
+ART_LINES = [re.sub(rb"\x1b\[[0-9;]*m", b"", line).rstrip(b" ")
+             for line in ART.split(b"\r\n")[:-1]]
 
 # Fixtures read the same as saved (DOS text throughout).
 DOS_TEXT = {"the sample", "empty"}
@@ -125,6 +133,14 @@ class Exports(unittest.TestCase):
                         piped = self.run_quarven(*reading, "--text", "-", stdin=art)
                     self.assertEqual((piped.returncode, piped.stdout), (0, expected))
 
+    def test_art_text_is_its_rows_without_the_sequences(self):
+        if not shutil.which("iconv"):
+            self.skipTest("iconv is not installed")
+        with open(self.path("art.ans"), "wb") as f:
+            f.write(ART)
+        done = self.run_quarven("--text", "-", "art.ans")
+        self.assertEqual((done.returncode, done.stdout), (0, iconv_text(ART_LINES)), done.stderr)
+
     def test_an_existing_file_is_replaced_only_where_it_is_such_an_output(self):
         nfo = open(SAMPLE, "rb").read()
         cases = [
@@ -158,14 +174,15 @@ class Exports(unittest.TestCase):
             ("ImageMagick", shutil.which("convert"))) if not there]
         if missing:
             self.skipTest("needs " + ", ".join(missing))
-        for what, data in FIXTURES.items():
-            lines = len(held_lines(data))
-            if lines == 0:
-                continue
+        cases = [(what, data, "art.nfo", ["--dos"], len(held_lines(data)))
+                 for what, data in FIXTURES.items() if held_lines(data)]
+        cases.append(("ANSI art", ART, "art.ans", [], len(ART_LINES)))
+        for what, data, name, reading, lines in cases:
             with self.subTest(what):
-                name = self.fixture(data)
+                with open(self.path(name), "wb") as f:
+                    f.write(data)
                 for option, out in (("--png", "out.png"), ("--html", "out.html")):
-                    done = self.run_quarven("--dos", option, out, name)
+                    done = self.run_quarven(*reading, option, out, name)
                     self.assertEqual(done.returncode, 0, done.stderr)
                 shot = subprocess.run(
                     ["node", SHOT, PLAYWRIGHT, CHROMIUM, self.path("out.html"),

@@ -14,6 +14,7 @@
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/regular_file.h"
+#include "viewer/ansi_canvas.h"
 #include "viewer/pager.h"
 
 namespace {
@@ -45,15 +46,19 @@ class HtmlWriter : public OutputWriter, HeldLinesReader {
   }
 
  private:
-  bool Begin(int, const Machine& machine, std::string& error) override {
+  bool Begin(const HeldLinesStart& start, std::string& error) override {
     look_.font = FontTable.bytes;
-    for (int c = 0; c < HtmlPaletteColours; ++c) look_.palette[c] = TextColourRgb(machine, c);
-    look_.pageAttribute = PageAttribute;
+    for (int c = 0; c < HtmlPaletteColours; ++c) {
+      look_.palette[c] = TextColourRgb(start.machine, c);
+    }
+    // Art's cells begin light grey on black; beyond its width the row is black.
+    look_.pageAttribute = start.art ? CanvasStartAttribute : PageAttribute;
+    look_.brightBackgrounds = start.iceColours;
     return WriteAll(HtmlPageStart(title_, look_), out_, error);
   }
-  bool Line(const uint8_t*, int, const uint16_t* cells, std::string& error) override {
+  bool Line(const uint8_t*, int, const uint16_t* cells, int count, std::string& error) override {
     text_.clear();
-    AppendHtmlLine(cells, HeldLineCells, look_, text_);
+    AppendHtmlLine(cells, count, look_, text_);
     return WriteAll(text_, out_, error);
   }
   bool Finish(std::string& error) override {

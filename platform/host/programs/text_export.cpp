@@ -30,8 +30,8 @@ class TextWriter : public OutputWriter, HeldLinesReader {
   }
 
  private:
-  bool Begin(int, const Machine&, std::string&) override { return true; }
-  bool Line(const uint8_t* chars, int length, const uint16_t*, std::string& error) override {
+  bool Begin(const HeldLinesStart&, std::string&) override { return true; }
+  bool Line(const uint8_t* chars, int length, const uint16_t*, int, std::string& error) override {
     text_.clear();
     AppendUtf8Line(chars, length, text_);
     return WriteAll(text_, out_, error);
