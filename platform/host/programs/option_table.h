@@ -23,6 +23,7 @@
 #pragma once
 #include <string>
 
+#include "platform/host/frontends/terminal/terminal_links.h"
 #include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/viewer_program.h"
 
@@ -33,7 +34,9 @@ struct ViewerCommandLine {
   bool fileNamed = false;  // FILE was given (perhaps empty)
   std::string picture;     // the PNG file for --png
   bool pixels = false;
-  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
+  LinkChoice links = LinkChoice::Auto;  // --links, --no-links: the last given
+  bool lineFeeds = false;               // --lf: the line ends as saved, nothing else
+  bool dos = false;                     // --dos: every byte as DOS reads it
   // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
   std::string thumbnail;
   int thumbnailSize = 0;
@@ -94,6 +97,11 @@ bool SetAction(ViewerCommandLine& line, char**, std::string&) {
   if (line.action == ViewerCommandLine::Action::View) line.action = Action;
   return true;
 }
+template <LinkChoice Choice>
+bool SetLinks(ViewerCommandLine& line, char**, std::string&) {
+  line.links = Choice;
+  return true;
+}
 bool SetThumbnail(ViewerCommandLine& line, char** values, std::string& problem);
 
 static_assert(MaxThumbnailSize == 1024, "the --thumbnail row names 1024 as the largest SIZE");
@@ -112,12 +120,22 @@ inline constexpr OptionRow ViewerOptions[] = {
      .help = "the version, then exit",
      .manual = "Print the program's name and version, then exit.",
      .apply = SetAction<ViewerCommandLine::Action::Version>},
+    {.flag = "--dos",
+     .brief = "read the file exactly as the DOS program does",
+     .help = "read FILE exactly as the DOS program does: lines end at CR, a tab is a glyph, "
+             "every byte is code page 437",
+     .manual = "Read the file exactly as the DOS program does: no line end but CR (an LF right "
+               "after it belongs to the line end), a tab is its glyph, every byte is a code "
+               "page 437 character. Without it the file is read as its author's editor showed "
+               "it (see DESCRIPTION).",
+     .apply = SetFlag<&ViewerCommandLine::dos>},
     {.flag = "--lf",
-     .brief = "read an LF without CR as a line end too, for this run",
-     .help = "for this run, an LF without CR ends a line too (as if through unix2dos); the "
-             "file is not touched",
-     .manual = "For this run only, an LF without a CR before it ends a line too, as if the file "
-               "had been through *unix2dos*(1). The file is not touched.",
+     .brief = "read only the line ends as saved",
+     .help = "read only the line ends as saved (as if through unix2dos), the rest as DOS does; "
+             "the file is not touched",
+     .manual = "Read only the line ends as saved, as if the file had been through *unix2dos*(1): "
+               "an LF without a CR before it, and CR CR LF, each end one line; tabs and bytes "
+               "are read as --dos reads them. The file is not touched.",
      .apply = SetFlag<&ViewerCommandLine::lineFeeds>},
     {.flag = "--png",
      .arguments = {{"OUT.png", "the name of the PNG file to write", PngFiles}},
@@ -164,6 +182,24 @@ inline constexpr OptionRow ViewerOptions[] = {
                "images, where the terminal can show them: at the largest whole scale that fits, "
                "or averaged down where the terminal is smaller than 720×400 pixels.",
      .apply = SetFlag<&ViewerCommandLine::pixels>},
+    {.flag = "--links",
+     .programs = Program::InTerminal,
+     .brief = "make the page's links hyperlinks in any terminal",
+     .help = "make the URLs and e-mail addresses the page shows hyperlinks (OSC 8) whatever "
+             "the terminal; by default only where it is known to show them",
+     .manual = "Make the URLs and e-mail addresses the page shows hyperlinks (OSC 8) that the "
+               "terminal opens, whatever the terminal. By default they are made only where the "
+               "terminal is known to show them: VTE 0.50 and later, kitty, WezTerm, foot, "
+               "iTerm2 and Windows Terminal; never inside GNU screen, and inside tmux only where "
+               "tmux names hyperlinks among its terminal's features. Only http, https, ftp and "
+               "mailto links of printable characters, at most 2000, are made.",
+     .apply = SetLinks<LinkChoice::On>},
+    {.flag = "--no-links",
+     .programs = Program::InTerminal,
+     .brief = "make no hyperlinks",
+     .help = "make no hyperlinks, whatever the terminal",
+     .manual = "Make no hyperlinks, whatever the terminal.",
+     .apply = SetLinks<LinkChoice::Off>},
     {.flag = "--",
      .brief = "end of the options",
      .help = "end of the options: the next argument is FILE",

@@ -6,6 +6,6 @@
 int main(int argc, char** argv) {
   WindowDisplay window("QUARVEN");
   return RunViewer(
-      {"quarven-window", Program::Window}, [&](bool) { return std::vector<Display*>{&window}; }, argc,
-      argv);
+      {"quarven-window", Program::Window},
+      [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; }, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
+#include "platform/host/frontends/terminal/terminal_links.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "platform/host/frontends/terminal/tty_display.h"
 
@@ -16,16 +17,18 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 class TerminalDisplay : public TtyDisplay {
  public:
   explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty, "text") {}
+  // Whether the links of the page go out as hyperlinks (Auto: where the
+  // terminal is known to show them); before the run.
+  void ShowLinks(LinkChoice choice) { linkChoice_ = choice; }
   // Where row 25 held something during the run that a terminal of 24 rows
   // did not show.
   std::string NoteAfterRun() const override;
 
  private:
   bool Start(std::string& problem) override;
-  void Show(Machine& machine, KeyPath&) override { Present(machine); }
+  void Present(Machine& machine, KeyPath& keys) override;
   void Finish(Machine& machine, int exitCode, std::string& out) override;
 
-  void Present(Machine& machine);
   void CheckSize();
 
   GlyphEncoding glyphs_ = GlyphEncoding::Utf8();
@@ -36,4 +39,9 @@ class TerminalDisplay : public TtyDisplay {
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
   bool unshownRowInked_ = false;
+  LinkChoice linkChoice_ = LinkChoice::Auto;
+  bool links_ = false;
 };
+
+// Marks the cells of the links each row of picture shows, in picture.links.
+void MarkLinks(TerminalScreen& picture);
