@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 .PHONY: readme check all run run-dos web run-web windows test test-packages test-windows sanitize fuzz bench install package clean
 
 all:
-	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: all
@@ -47,6 +47,9 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/MingwW64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DQUARVEN_WERROR=ON -DQUARVEN_SANITIZE=OFF $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The tests need GoogleTest where a plain build does not.
+check test: TEST_FLAGS = -DQUARVEN_TESTS=ON
 
 # The unit tier alone: the in-process tests, in seconds after an edit.
 check: all
