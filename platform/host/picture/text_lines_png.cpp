@@ -99,9 +99,7 @@ bool TextLinesPng::Start(std::FILE* file, int lines, const uint8_t* font, int de
   if (setjmp(png_jmpbuf(png_))) return Fail(error);
   png_set_write_fn(png_, this, OnWrite, OnFlush);
   png_set_compression_level(png_, CompressionLevel);
-  // Rows of colour art mostly repeat the row above: the up filter leaves
-  // zeros that compress faster.
-  png_set_filter(png_, PNG_FILTER_TYPE_BASE, depth == 4 ? PNG_FILTER_UP : PNG_FILTER_NONE);
+  png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png_, info_, LinesPictureWidth, (png_uint_32)lines * LineDotRows, depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
