@@ -67,12 +67,18 @@ def xdotool(display, *args, timeout=10):
     return result.stdout
 
 
-def find_window(display, process, name="QUARVEN", timeout=20):
+# A terminal titled QUARVEN, or the viewer's window titled with its file,
+# "NAME — quarven": xdotool matches in either case.
+ANY_QUARVEN = "quarven$"
+
+
+def find_window(display, process, name=ANY_QUARVEN, timeout=20):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if process.poll() is not None:
             raise RuntimeError(f"the window program ended early with {process.returncode}")
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                 name if name.endswith("$") else f"^{name}$"],
                                 env=dict(os.environ, DISPLAY=display), capture_output=True,
                                 text=True, timeout=10)
         ids = result.stdout.split()
