@@ -1,6 +1,12 @@
 # The Windows programs as a zip with the README, and as an installer built
 # with wixl (packaging/windows/quarven.wxs), both in the build folder. Each
 # is made where its tool is found.
+# The installer's custom actions (the extensions' defaults), a DLL that the
+# installer carries and does not install.
+add_library(quarven-setup MODULE packaging/windows/free_defaults.cpp)
+set_target_properties(quarven-setup PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(quarven-setup PRIVATE -static-libgcc -static-libstdc++ -s)
+
 set(QUARVEN_WINDOWS_NAME quarven-${PROJECT_VERSION}-windows-x64)
 configure_file(README.md ${CMAKE_BINARY_DIR}/README.txt NEWLINE_STYLE WIN32)
 configure_file(packaging/windows/quarven.wxs ${CMAKE_BINARY_DIR}/quarven.wxs COPYONLY)
@@ -22,7 +28,7 @@ find_program(WIXL wixl)
 if(WIXL)
   add_custom_command(OUTPUT ${QUARVEN_WINDOWS_NAME}.msi
     COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
-    DEPENDS quarven quarven-window ${CMAKE_BINARY_DIR}/README.txt
+    DEPENDS quarven quarven-window quarven-setup ${CMAKE_BINARY_DIR}/README.txt
             ${CMAKE_BINARY_DIR}/quarven.wxs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Building the Windows installer")

@@ -124,10 +124,10 @@ TEST(InputStatus, RetraceStartsOncePerFrameAndLastsTwoLines) {
 class SlowDisplay : public MachineLink {
  public:
   explicit SlowDisplay(Machine& machine) : machine_(machine) {}
-  void Waiting() override { machine_.clock().AdvanceTo(machine_.clock().ns() + DrawNs); }
-  void NeedKey() override {}
+  void Present() override { machine_.clock().AdvanceTo(machine_.clock().ns() + DrawNs); }
+  void WaitForKeys() override {}
   void PollKeys() override {}
-  void Beep() override {}
+  void Bell() override {}
   static constexpr uint64_t DrawNs = 1000000;
 
  private:

@@ -1,4 +1,4 @@
-#include "platform/host/frontends/key_path.h"
+#include "platform/host/keys/key_path.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/hardware.h"
 #include "platform/host/keys/pc_keys.h"
+#include "platform/host/stop/stop_request.h"
+#include "platform/system.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -28,8 +31,8 @@ class Burst : public ScriptDisplay {
   int waits_ = 0;
 };
 
-// Keys beyond the BIOS's 15-key buffer wait in the key path and go in as
-// the program takes keys: none lost, in order, the display asked once.
+// Keys beyond the BIOS's 15-key buffer wait in the queue and go in as the
+// program takes keys: none lost, in order, the display asked once.
 TEST(KeyPath, ABurstBeyondTheBufferReachesTheProgramWhole) {
   for (int burst : {1, 15, 16, 40}) {
     SCOPED_TRACE(burst);
@@ -49,34 +52,146 @@ TEST(KeyPath, ABurstBeyondTheBufferReachesTheProgramWhole) {
 
 // Ctrl+Break empties the buffer and the keys waiting beyond it, as the
 // keyboard's handler empties its buffer: keys typed before the break are
-// not taken after it.
+// not taken after it, those after it are.
 TEST(KeyPath, ABreakDropsTheKeysTypedBeforeIt) {
   TestMachine t;
   KeyPath& keys = t.link().keys();
+  for (int i = 0; i < 5; ++i) keys.Type(PcKey::Down);
+  t.machine().TakeInput();
   for (int i = 0; i < 20; ++i) keys.Type(PcKey::Down);
+  t.machine().TakeInput();
+  EXPECT_EQ(t.machine().keysWaiting(), KeyBufferSize);
   EXPECT_TRUE(keys.waiting());
   keys.Press(0, true);
-  EXPECT_FALSE(keys.waiting());
-  EXPECT_EQ(t.machine().keysWaiting(), 1);  // the break's 0000h alone
   keys.Press(PcKey::Up, false);
-  EXPECT_EQ(t.machine().keysWaiting(), 2);
+  t.machine().TakeInput();
+  EXPECT_FALSE(keys.waiting());
+  EXPECT_EQ(t.machine().keysWaiting(), 2);  // the break's 0000h, then Up
+  EXPECT_EQ(t.machine().biosByte(BiosBreakFlag) & BiosBreakBit, BiosBreakBit);
 }
 
-// An end the display asks for is taken once it has returned, with its
-// exit code, and only once.
-TEST(KeyPath, AnEndAskedForEndsTheRunWithItsCode) {
-  class Ender : public ScriptDisplay {
-    void WaitForKeys(Machine&, KeyPath& keys) override { keys.EndRun(42); }
-  } ender;
-  TestMachine t(DefaultHeapBytes, &ender);
-  bool after = false;
-  EXPECT_EQ(t.RunProcedure([&] {
-    ReadKeyCode();
-    after = true;
-  }),
-            42);
-  EXPECT_FALSE(after);
-  EXPECT_FALSE(t.link().keys().ending());
+// The ends a display queues are taken once it has returned, at once and
+// once: an end with its code, a lost display with the break's code but
+// neither the ^C a stop echoes nor a stop request, so that what runs after
+// does not take it for a signal.
+TEST(KeyPath, AnEndOrALostDisplayEndsTheRunAtOnce) {
+  struct Case {
+    const char* what;
+    void (*queue)(KeyPath&);
+    int code;
+  } cases[] = {
+      {"end", [](KeyPath& keys) { keys.End(42); }, 42},
+      {"lost", [](KeyPath& keys) { keys.Lost(); }, BreakExitCode},
+      {"end behind keys that wait",
+       [](KeyPath& keys) {
+         for (int i = 0; i < 20; ++i) keys.Type(PcKey::Down);
+         keys.End(7);
+       },
+       7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    class Ender : public ScriptDisplay {
+     public:
+      explicit Ender(void (*queue)(KeyPath&)) : queue_(queue) {}
+      void WaitForKeys(Machine&, KeyPath& keys) override { queue_(keys); }
+      void (*queue_)(KeyPath&);
+    } ender(c.queue);
+    TestMachine t(DefaultHeapBytes, &ender);
+    bool after = false;
+    EXPECT_EQ(t.RunProcedure([&] {
+      StartConsole();
+      SystemArmBreakHook();
+      ReadKeyCode();
+      after = true;
+    }),
+              c.code);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(t.link().keys().ending());
+    EXPECT_FALSE(StopRequested());
+    EXPECT_EQ(t.Take().RowText(1).substr(0, 2), "  ");
+  }
+}
+
+// A look for a key with nothing queued asks the display once, and sees
+// what it queued in the same call.
+TEST(KeyPath, ALookForAKeyPollsTheDisplayOnce) {
+  struct Case {
+    bool types;
+    bool found;
+  } cases[] = {{true, true}, {false, false}};
+  for (const Case& c : cases) {
+    class Poller : public ScriptDisplay {
+     public:
+      explicit Poller(bool types) : types_(types) {}
+      void PollKeys(Machine&, KeyPath& keys) override {
+        ++polls;
+        if (types_) keys.Type(PcKey::ForAscii('x'));
+      }
+      bool types_;
+      int polls = 0;
+    } poller(c.types);
+    TestMachine t(DefaultHeapBytes, &poller);
+    Registers r = {};
+    r.ax = 0x0100;
+    t.RunProcedure([&] { CallInterrupt(KeyboardService, r); });
+    EXPECT_EQ(poller.polls, 1);
+    EXPECT_EQ(!(r.flags & ZeroFlag), c.found);
+    if (c.found) {
+      EXPECT_EQ(r.ax & 0xFF, 'x');
+    }
+  }
+}
+
+// A host layer in front of the program: it sees what the display queues,
+// keeps what it wants (a find prompt's '/' and what is typed after it, up
+// to Enter) and gives the program keys of its own instead.
+class FindPrompt : public InputHook {
+ public:
+  bool Intercept(const InputEvent& event, KeyPath& keys) override {
+    seen.push_back(event.kind);
+    if (event.kind != InputEvent::Kind::Key) return false;
+    uint8_t ch = (uint8_t)event.key;
+    if (!open_) {
+      open_ = ch == '/';
+      return open_;
+    }
+    if (ch == '\r') {
+      open_ = false;
+      keys.Inject({InputEvent::Kind::Key, PcKey::PgDn, 0, nullptr});
+    }
+    return true;
+  }
+  std::vector<InputEvent::Kind> seen;
+
+ private:
+  bool open_ = false;
+};
+
+TEST(KeyPath, AHookTakesKeysBeforeTheProgramAndGivesItOthers) {
+  class Typist : public ScriptDisplay {
+   public:
+    void WaitForKeys(Machine&, KeyPath& keys) override {
+      for (char ch : std::string("a/fox\rb")) taken.push_back(keys.Type(PcKey::ForAscii(ch)));
+    }
+    std::vector<bool> taken;
+  } typist;
+  TestMachine t(DefaultHeapBytes, &typist);
+  FindPrompt prompt;
+  t.link().keys().SetHook(&prompt);
+  std::vector<uint16_t> read;
+  t.RunProcedure([&] {
+    for (int i = 0; i < 3; ++i) {
+      Registers r = {};
+      r.ax = 0x1000;
+      CallInterrupt(KeyboardService, r);
+      read.push_back(r.ax);
+    }
+  });
+  EXPECT_EQ(read, (std::vector<uint16_t>{PcKey::ForAscii('a'), PcKey::PgDn, PcKey::ForAscii('b')}));
+  EXPECT_EQ(typist.taken, (std::vector<bool>{true, false, false, false, false, false, true}));
+  t.link().keys().Break();
+  EXPECT_EQ(prompt.seen.back(), InputEvent::Kind::Break);
 }
 
 }  // namespace

@@ -39,10 +39,11 @@ TestMachine::TestMachine(uint32_t heapBytes, ScriptDisplay* script)
     : script_(script ? *script : ownScript_),
       clock_(false),
       machine_(clock_),
-      link_(machine_, script_) {
+      link_(machine_, script_, input_) {
   run_.heapBytes = heapBytes;
   SetCurrentMachine(&machine_);
   machine_.SetLink(&link_);
+  machine_.SetInput(&input_);
   script_.WatchKeyRequests([this](Machine&, KeyPath&) { snapshots_.push_back(Take()); });
   ResetProgramGlobals();
   ClearStopRequest();

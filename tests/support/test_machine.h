@@ -8,8 +8,8 @@
 
 #include "platform/host/frontends/display_link.h"
 #include "platform/host/frontends/script/script_display.h"
-#include "platform/host/programs/trace/trace.h"
 #include "platform/host/pc/machine.h"
+#include "platform/host/programs/trace/trace.h"
 #include "platform/host/run/host_system.h"
 
 // The machine's state at one moment.
@@ -60,6 +60,7 @@ class TestMachine {
   ScriptDisplay& script_;
   Clock clock_;
   Machine machine_;
+  KeyPath input_;
   DisplayLink link_;
   HostRun run_;
   std::vector<Snapshot> snapshots_;

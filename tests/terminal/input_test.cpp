@@ -12,11 +12,12 @@
 TEST(TerminalInput, KeysBeyondTheBiosBufferWaitTheirTurn) {
   TestMachine t;
   TerminalInput input;
-  KeyPath keys(t.machine());
+  KeyPath& keys = t.link().keys();
   constexpr int Burst = 40;
   std::string bytes;
   for (int i = 0; i < Burst; ++i) bytes += i % 3 ? "\x1b[B" : "\x1b[A";
   ASSERT_TRUE(input.Take(bytes, keys));
+  t.machine().TakeInput();
   EXPECT_EQ(t.machine().keysWaiting(), KeyBufferSize);
   EXPECT_TRUE(keys.waiting());
 
@@ -28,10 +29,9 @@ TEST(TerminalInput, KeysBeyondTheBiosBufferWaitTheirTurn) {
         scans.push_back(ReadKeyCode());
       }
     });
-    keys.Feed();
+    t.machine().TakeInput();
   }
   ASSERT_EQ(scans.size(), (size_t)Burst);
   for (int i = 0; i < Burst; ++i) EXPECT_EQ(scans[i], i % 3 ? ScanDown : ScanUp) << i;
   EXPECT_FALSE(keys.waiting());
-  EXPECT_FALSE(keys.Feed());  // nothing left to push
 }

@@ -26,8 +26,6 @@ from tmux_pane import Pane  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 TRACE = os.path.join(BIN, "quarven-trace")
-SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
-SAMPLE = os.path.join(SOURCE, "samples", "QUARVEN.NFO")
 COLUMNS, ROWS = 80, 25
 
 # Home and End reach wine from tmux as keys it does not know: their other
@@ -41,31 +39,36 @@ class WindowsConsoleTest(wine.WineTestCase):
     def setUp(self):
         if not os.path.exists(TRACE):
             self.skipTest("needs build/quarven-trace")
-        self.folder = tempfile.mkdtemp(prefix="quarven-winconsole-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        shutil.copy(SAMPLE, os.path.join(self.folder, "QUARVEN.NFO"))
 
-    def start(self):
+    def start(self, folder):
         # A wineserver of the prefix's making, outside the pane, would be
         # the pane's program's: it goes first.
         self.prefix.stop_server()
-        wrapper = os.path.join(self.folder, "quarven.sh")
+        wrapper = os.path.join(folder, "quarven.sh")
         env = " ".join("%s=%s" % (k, shlex.quote(self.prefix.env[k]))
                        for k in ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"))
         with open(wrapper, "w") as f:
             f.write("#!/bin/sh\nexport %s\n{ wine %s; echo $? >code; } | cat\n" % (
                 env, shlex.quote(wine.CONSOLE)))
         os.chmod(wrapper, 0o755)
-        pane = Pane(self.folder, wrapper, columns=COLUMNS, rows=ROWS, stdout_to_terminal=True,
+        pane = Pane(folder, wrapper, columns=COLUMNS, rows=ROWS, stdout_to_terminal=True,
                     timeout=60)
         self.addCleanup(pane.close)
         return pane
 
-    def press(self, pane, key):
-        if key in LITERAL:
-            pane.tmux("send-keys", "-t", "t", "-l", KEYS[key])
-        else:
-            pane.keys(KEYS[key])
+    def press(self, pane, keys):
+        """The keys in order, each run of named or literal ones in one write."""
+        run = []
+        for index, key in enumerate(keys):
+            run.append(key)
+            last = index + 1 == len(keys) or (keys[index + 1] in LITERAL) != (key in LITERAL)
+            if not last:
+                continue
+            if key in LITERAL:
+                pane.tmux("send-keys", "-t", "t", "-l", "".join(KEYS[k] for k in run))
+            else:
+                pane.keys(*[KEYS[k] for k in run])
+            run = []
 
     def assertScreen(self, pane, trace_object, what, timeout=60.0):
         want = expect.expected_screen(trace_object, COLUMNS, ROWS, True)
@@ -80,20 +83,33 @@ class WindowsConsoleTest(wine.WineTestCase):
             time.sleep(0.05)
 
     def test_screen_equals_the_trace_after_each_key(self):
-        # Home and End are the first and last page. (Ctrl+C is left out:
-        # wine's console under tmux takes it for its own, and the tmux
-        # server does not survive it.)
-        keys = ["PgDn", "End", "Up", "Home", "Ctrl+D", "Down"]
-        objects = expect.trace_objects(TRACE, self.folder, keys)
-        pane = self.start()
-        self.assertScreen(pane, objects[0], "the first page")
-        for index, key in enumerate(keys):
-            self.press(pane, key)
-            self.assertScreen(pane, objects[index + 1], "after %s" % " ".join(keys[:index + 1]))
-        self.press(pane, "Esc")
-        pane.wait("the run to end", lambda: os.path.exists(os.path.join(self.folder, "code")))
-        pane.wait("the exit code", lambda: pane.file("code").strip())
-        self.assertEqual(int(pane.file("code")), 0)
+        # Every file and key script of the terminals' differential test
+        # (its bursts too), behind a pipe to a pane with tmux's onlcr, where
+        # a line feed returns the carriage. (Ctrl+C is left out: wine's
+        # console under tmux takes it for its own, and the tmux server does
+        # not survive it.)
+        for seed, (name, make) in enumerate(differential.FILES.items()):
+            steps = [[key for key in step[1] if key != "Ctrl+C"]
+                     for step in differential.script(seed)]
+            steps = [step for step in steps if step]
+            with self.subTest(name):
+                folder = tempfile.mkdtemp(prefix="quarven-winconsole-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
+                    f.write(make())
+                objects = expect.trace_objects(TRACE, folder, [k for step in steps for k in step])
+                pane = self.start(folder)
+                self.assertScreen(pane, objects[0], "%s, the first page" % name)
+                at = 0
+                for index, step in enumerate(steps):
+                    self.press(pane, step)
+                    at += len(step)
+                    self.assertScreen(pane, objects[at], "%s, after step %d (%s)" % (
+                        name, index + 1, " ".join(step)))
+                self.press(pane, ["Esc"])
+                pane.wait("the run to end", lambda: os.path.exists(os.path.join(folder, "code")))
+                pane.wait("the exit code", lambda: pane.file("code").strip())
+                self.assertEqual(int(pane.file("code")), 0)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The installer under wine: msiexec /i /qn puts both programs and the
-README in Program Files\\quarven and the window in the Start menu; cmd's
-assoc and ftype show .nfo and .diz opened by the window; a newer version
+README in Program Files\\quarven and the window in the Start menu; .nfo
+and .diz offer the window under "Open with" and in Default Apps, and it
+becomes the default only of an extension no program owns; a newer version
 replaces the older one (one product installed, the newer's version), an
-older one is refused over a newer; msiexec /x removes every file, key and
-the shortcut. The zip holds both programs and the README."""
+older one is refused over a newer; msiexec /x removes every file and the
+shortcut, and leaves the extensions' keys as they were, a default that
+another program set afterwards included. The zip holds both programs and
+the README."""
 
 import glob
 import os
@@ -64,52 +67,107 @@ class WindowsInstallerTest(wine.WineTestCase):
                 found.append(fields[2])
         return found
 
-    def newer(self, version):
+    def build(self, version):
         """The installer again, of another version, from the same source."""
         if not shutil.which("wixl"):
             self.skipTest("needs wixl")
-        for name in FILES + ["quarven.wxs"]:
+        for name in FILES + ["quarven.wxs", "quarven-setup.dll"]:
             shutil.copy(os.path.join(wine.WINDOWS_BIN, name), self.folder)
         out = os.path.join(self.folder, f"quarven-{version}.msi")
         subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-o", out,
                         "quarven.wxs"], cwd=self.folder, check=True, capture_output=True)
         return out
 
-    def test_install_associate_upgrade_and_remove(self):
+    def classes(self):
+        """Every key and value under HKCR\\.nfo and HKCR\\.diz, as reg lists them."""
+        return {extension: self.wine("reg", "query", "HKCR\\" + extension, "/s")[1]
+                for extension in (".nfo", ".diz")}
+
+    def set_default(self, extension, program):
+        key = "HKLM\\Software\\Classes\\" + extension
+        if program:
+            self.assertEqual(self.wine("reg", "add", key, "/ve", "/d", program, "/f")[0], 0)
+        else:
+            self.wine("reg", "delete", key, "/f")
+
+    def offered(self, extension):
+        """The file types that "Open with" offers for an extension."""
+        listing = self.wine("reg", "query", f"HKCR\\{extension}\\OpenWithProgids")[1]
+        return [line.split()[0] for line in listing.splitlines() if line.startswith("    ")]
+
+    def test_a_guest_of_owned_extensions_over_an_older_version_and_removed(self):
+        # Windows gives .nfo to System Information; .diz is nobody's.
+        self.set_default(".nfo", "MSInfoFile")
+        self.set_default(".diz", None)
+        before = self.classes()
         installer = INSTALLERS[0]
         version = os.path.basename(installer).split("-")[1]
+        self.assertEqual(self.msiexec("/i", self.build("0.0.1"), "/qn"), 0)
         self.assertEqual(self.msiexec("/i", installer, "/qn"), 0)
+        self.assertEqual(self.versions(), [version])
         self.assertEqual(sorted(os.listdir(self.installed)), sorted(FILES))
         self.assertEqual(len(self.shortcuts()), 1)
-        self.assertEqual(self.versions(), [version])
-        window = r'"C:\Program Files\quarven\quarven-window.exe" "%1"'
+        # .nfo stays System Information's; .diz, owned by nobody, is taken,
+        # and the record says so.
+        self.assertEqual(self.cmd("assoc .nfo"), ".nfo=MSInfoFile")
+        self.assertEqual(self.cmd("assoc .diz"), ".diz=quarven.nfo")
         for extension in (".nfo", ".diz"):
-            with self.subTest(extension):
-                self.assertEqual(self.cmd("assoc " + extension), extension + "=quarven.nfo")
+            with self.subTest(offered=extension):
+                self.assertEqual(self.offered(extension), ["quarven.nfo"])
+        window = r'"C:\Program Files\quarven\quarven-window.exe" "%1"'
         self.assertEqual(self.cmd("ftype quarven.nfo"), "quarven.nfo=" + window)
+        record = self.wine("reg", "query", r"HKLM\Software\quarven\Defaults")[1]
+        self.assertIn(".diz", record)
+        self.assertNotIn(".nfo", record)
+        # Default Apps finds the viewer's capabilities.
+        capabilities = self.wine("reg", "query", r"HKLM\Software\RegisteredApplications",
+                                 "/v", "quarven")[1]
+        self.assertIn(r"Software\quarven\Capabilities", capabilities)
+        associations = self.wine("reg", "query",
+                                 r"HKLM\Software\quarven\Capabilities\FileAssociations")[1]
+        for extension in (".nfo", ".diz"):
+            self.assertRegex(associations, extension.replace(".", r"\.") + r"\s+REG_SZ\s+quarven\.nfo")
         # The installed console program runs.
         code, out = self.wine(os.path.join(self.installed, "quarven.exe"), "--version")
         self.assertEqual((code, out), (0, f"quarven {version}\n"))
 
-        newer = self.newer("99.0.0")
+        self.assertEqual(self.msiexec("/x", installer, "/qn"), 0)
+        self.assertEqual(self.versions(), [])
+        self.assertFalse(os.path.exists(self.installed))
+        self.assertEqual(self.shortcuts(), [])
+        self.assertEqual(self.classes(), before)
+        for key in (r"HKLM\Software\Classes\quarven.nfo", r"HKLM\Software\quarven"):
+            with self.subTest(removed=key):
+                self.assertNotEqual(self.wine("reg", "query", key)[0], 0)
+        self.assertEqual(self.cmd("ftype quarven.nfo"), "")
+
+    def test_a_default_another_program_takes_afterwards_stays(self):
+        self.set_default(".nfo", None)
+        self.set_default(".diz", None)
+        installer = INSTALLERS[0]
+        self.assertEqual(self.msiexec("/i", installer, "/qn"), 0)
+        self.assertEqual(self.cmd("assoc .nfo"), ".nfo=quarven.nfo")
+        self.set_default(".nfo", "OtherViewer.nfo")
+        self.assertEqual(self.msiexec("/x", installer, "/qn"), 0)
+        self.assertEqual(self.cmd("assoc .nfo"), ".nfo=OtherViewer.nfo")
+        # The one the viewer took and still held is given back whole.
+        self.assertNotEqual(self.wine("reg", "query", r"HKCR\.diz")[0], 0)
+        self.assertEqual(self.offered(".nfo"), [])
+
+    def test_a_newer_version_replaces_and_an_older_is_refused(self):
+        installer = INSTALLERS[0]
+        version = os.path.basename(installer).split("-")[1]
+        self.assertEqual(self.msiexec("/i", installer, "/qn"), 0)
+        self.assertEqual(self.versions(), [version])
+        newer = self.build("99.0.0")
         self.assertEqual(self.msiexec("/i", newer, "/qn"), 0)
         self.assertEqual(self.versions(), ["99.0.0"])
         self.assertEqual(sorted(os.listdir(self.installed)), sorted(FILES))
         # An older one over the newer is refused, and changes nothing.
         self.assertNotEqual(self.msiexec("/i", installer, "/qn"), 0)
         self.assertEqual(self.versions(), ["99.0.0"])
-
         self.assertEqual(self.msiexec("/x", newer, "/qn"), 0)
         self.assertEqual(self.versions(), [])
-        self.assertFalse(os.path.exists(self.installed))
-        self.assertEqual(self.shortcuts(), [])
-        for key in (r"HKLM\Software\Classes\.nfo", r"HKLM\Software\Classes\.diz",
-                    r"HKLM\Software\Classes\quarven.nfo", r"HKLM\Software\quarven"):
-            with self.subTest(removed=key):
-                self.assertNotEqual(self.wine("reg", "query", key)[0], 0)
-        # assoc and ftype show nothing more (they say so on standard error).
-        self.assertEqual(self.cmd("assoc .nfo"), "")
-        self.assertEqual(self.cmd("ftype quarven.nfo"), "")
 
 
 class WindowsZipTest(unittest.TestCase):

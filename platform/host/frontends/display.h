@@ -1,13 +1,14 @@
 // The one contract of every display a run is shown on: the terminal's text
 // and pictures, the window, the web page, and the script that traces and
 // tests drive. The machine reaches its display only through this (joined by
-// display_link.h), and gives keys to the program only through the key path
-// (key_path.h). A display never ends a run itself: it asks the key path, and
-// the machine ends it once the display has returned.
+// display_link.h), between its services. A display gives its input to the
+// program only as events on the run's queue (keys/key_path.h): keys, a
+// break, the display lost, an end, a resize. It never ends a run itself: it
+// queues the end, and the machine takes it once the display has returned.
 #pragma once
 #include <string>
 
-#include "platform/host/frontends/key_path.h"
+#include "platform/host/keys/key_path.h"
 #include "platform/host/pc/machine.h"
 
 // Where the program's standard output goes while a run is shown.
@@ -41,11 +42,11 @@ class Display {
   virtual void Begin(Machine&, KeyPath&) {}
   // The program is about to wait (a retrace, the BIOS wait): show the screen.
   virtual void Present(Machine&, KeyPath&) {}
-  // The program asks for a key and none is queued: wait for input and give
-  // what comes to keys (a key, a break, the end of the run), or return on a
+  // The program asks for a key and none is queued: wait for input and queue
+  // what comes on keys (a key, a break, the end of the run), or return on a
   // signal (the machine then takes the stop).
   virtual void WaitForKeys(Machine&, KeyPath&) = 0;
-  // The program looks for a key: take what has come, without waiting.
+  // The program looks for a key: queue what has come, without waiting.
   virtual void PollKeys(Machine&, KeyPath&) {}
   // The program rang the bell.
   virtual void Bell() {}

@@ -1,29 +1,25 @@
 // Joins the machine to its display: the machine's calls go to the display
-// with the key path; keys waiting beyond the BIOS buffer go in before the
-// display is asked for more; an end the display asked for is taken once it
-// has returned.
+// with the run's input queue, which the display feeds and the machine pulls
+// from once the display has returned.
 #pragma once
 #include "platform/host/frontends/display.h"
-#include "platform/host/frontends/key_path.h"
+#include "platform/host/keys/key_path.h"
 #include "platform/host/pc/machine.h"
 
 class DisplayLink : public MachineLink {
  public:
-  DisplayLink(Machine& machine, Display& display)
-      : machine_(machine), display_(display), keys_(machine) {}
+  DisplayLink(Machine& machine, Display& display, KeyPath& keys)
+      : machine_(machine), display_(display), keys_(keys) {}
 
   KeyPath& keys() { return keys_; }
 
-  void Waiting() override;
-  void NeedKey() override;
+  void Present() override;
+  void WaitForKeys() override;
   void PollKeys() override;
-  void Beep() override { display_.Bell(); }
+  void Bell() override;
 
  private:
-  // Nothing with a destructor is alive in these frames: the end drops them.
-  void TakeEnd();
-
   Machine& machine_;
   Display& display_;
-  KeyPath keys_;
+  KeyPath& keys_;
 };

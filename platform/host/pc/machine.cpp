@@ -52,13 +52,75 @@ void Machine::TakeStopRequest() {
   end_(BreakExitCode);
 }
 
-void Machine::EndRun(int code) {
+void Machine::End(int code) {
   if (!end_) {
     std::fprintf(stderr, "quarven: a display ended a run that is not running\n");
     std::abort();
   }
   end_(code);
   std::abort();  // the end does not return
+}
+
+void Machine::TakeInput() {
+  if (!input_) return;
+  InputEvent event;
+  while (input_->Take(event, keyboard_.room() > 0)) {
+    switch (event.kind) {
+      case InputEvent::Kind::Key:
+        keyboard_.Push(event.key);
+        break;
+      case InputEvent::Kind::Break:
+        keyboard_.PressBreak();
+        break;
+      case InputEvent::Kind::Resize:
+        break;
+      case InputEvent::Kind::Lost:
+        // Nobody is left to see the ^C a stop echoes.
+        End(BreakExitCode);
+      case InputEvent::Kind::End:
+        // A procedure in the program's place that returns ends the run as
+        // it stands.
+        if (event.then) event.then();
+        End(event.code);
+    }
+  }
+}
+
+void Machine::WaitUntil(uint64_t untilNs) {
+  if (link_) {
+    link_->Present();
+    TakeInput();
+  }
+  TakeStop();
+  clock_.AdvanceTo(untilNs);
+  TakeStop();
+}
+
+uint8_t Machine::ReadInputStatus() {
+  uint64_t edge = 0;
+  uint8_t status = inputStatus_.Read(edge);
+  if (edge) WaitUntil(edge);
+  return status;
+}
+
+void Machine::ServeKeyboard(Registers& r) {
+  bool polled = false;
+  for (;;) {
+    TakeInput();
+    BiosKeyboard::Need need = keyboard_.Interrupt(r, polled);
+    if (need == BiosKeyboard::Need::Nothing) return;
+    if (need == BiosKeyboard::Need::Poll) {
+      polled = true;
+      if (link_) link_->PollKeys();
+    } else if (link_) {
+      link_->WaitForKeys();
+    } else {
+      std::fprintf(stderr, "quarven: a key was asked for and nothing can give one\n");
+      std::abort();
+    }
+    TakeInput();
+    TakeStop();
+  }
 }
 
 int Machine::cursorLocation() const {
@@ -87,7 +149,7 @@ uint8_t Machine::ReadPort(uint16_t port) {
   TakeStop();
   switch (port) {
     case InputStatus:
-      return inputStatus_.Read();
+      return ReadInputStatus();
     case DacReadIndex:
       return dac_.ReadDacState();
     case DacWriteIndex:
@@ -126,17 +188,22 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
   }
 }
 
+// The services never call out of the machine: where one must wait, the bus
+// waits once it has returned, and rings the bell it asked for.
 void Machine::Interrupt(uint8_t vector, Registers& r) {
   TakeStop();
   switch (vector) {
-    case VideoService:
+    case VideoService: {
+      int beeps = video_.beeps();
       video_.Interrupt(r);
+      if (video_.beeps() != beeps && link_) link_->Bell();
       break;
+    }
     case SystemService:
-      system_.Interrupt(r);
+      WaitUntil(system_.Interrupt(r));
       break;
     case KeyboardService:
-      keyboard_.Interrupt(r);
+      ServeKeyboard(r);
       break;
     default:
       NotEmulated("INT", vector);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/keys/key_path.h"
 #include "platform/host/pc/bios/bios_keyboard.h"
 #include "platform/host/pc/bios/bios_system.h"
 #include "platform/host/pc/bios/bios_video.h"
@@ -17,20 +18,24 @@
 #include "platform/host/stop/stop_request.h"
 #include "platform/pc_numbers.h"
 
-// What the machine reaches outside itself: the run's display and its keys,
-// joined by frontends/display_link.h. Nothing else implements it but tests
+// What the machine reaches outside itself: the run's display, joined by
+// frontends/display_link.h. The machine calls it only between services,
+// never from inside one: a service that must wait (for a key, a retrace, the
+// time) returns, and the bus waits, calls here, pulls the run's input
+// (keys/key_path.h) and serves again. Nothing else implements it but tests
 // of the machine alone.
 class MachineLink {
  public:
   virtual ~MachineLink() = default;
   // The program is about to wait (a retrace, the BIOS wait): a moment to show the screen.
-  virtual void Waiting() = 0;
-  // The program asks for a keystroke and none is queued: queue one (or a
-  // break), or end the run.
-  virtual void NeedKey() = 0;
+  virtual void Present() = 0;
+  // The program asks for a keystroke and none is queued: wait for input
+  // (a key, a break, the end of the run), or return on a signal.
+  virtual void WaitForKeys() = 0;
   // The program checks for a keystroke and none is queued.
   virtual void PollKeys() = 0;
-  virtual void Beep() = 0;
+  // The program rang the bell.
+  virtual void Bell() = 0;
 };
 
 constexpr int TextCells = TextMemoryCells;
@@ -45,6 +50,8 @@ class Machine {
   void Reset();
 
   void SetLink(MachineLink* link) { link_ = link; }
+  // The run's input queue, which the keyboard pulls from.
+  void SetInput(KeyPath* input) { input_ = input; }
   Clock& clock() { return clock_; }
 
   // Hardware seam.
@@ -58,11 +65,16 @@ class Machine {
     if (segment == TextMemorySegment) Changed();
   }
 
-  // The keyboard: a queued key is its character code low, scan code high.
+  // The keyboard's hardware side: a key stored in the BIOS buffer
+  // (character code low, scan code high); false when it is full.
   bool PushKey(uint16_t key) { return keyboard_.Push(key); }
   // Ctrl+Break as the keyboard handler does it: the buffer emptied, 0000h
   // stored, the BIOS flag set and the hook of INT 1Bh called.
   void PressBreak() { keyboard_.PressBreak(); }
+  // Pulls the run's input now: keys into the BIOS buffer as it has room, a
+  // break pressed, an end or a lost display taken (which does not return).
+  // Done before the keyboard is served and after each call to the link.
+  void TakeInput();
   // How the run ends (the run time's end, which does not return), given
   // while a run lasts; nullptr after it.
   void SetEnd(void (*end)(int code)) {
@@ -113,7 +125,6 @@ class Machine {
 
   // For the units behind the buses: the memory they work on, without the
   // stop that an access from the program takes.
-  MachineLink* link() const { return link_; }
   uint8_t* biosData() { return bios_; }
   uint16_t* textMemory() { return text_; }
   uint8_t* fontPlane() { return plane2_.data(); }
@@ -122,13 +133,16 @@ class Machine {
  private:
   Clock& clock_;
   void TakeStopRequest();
-  // Ends the run now with code, for a display that asked for it (a page that
-  // starts another run, a script out of keys): only once the display has
-  // returned, so the link alone calls it.
-  friend class DisplayLink;
-  [[noreturn]] void EndRun(int code);
+  // The run's end with code, as the run time gives it.
+  [[noreturn]] void End(int code);
+  // The waits of the services, served by the bus: the screen shown, then
+  // the clock taken to untilNs; the keyboard's until it is served.
+  void WaitUntil(uint64_t untilNs);
+  void ServeKeyboard(struct Registers& r);
+  uint8_t ReadInputStatus();
 
   MachineLink* link_ = nullptr;
+  KeyPath* input_ = nullptr;
   uint16_t text_[TextCells];
   uint8_t bios_[BiosDataSize];
   std::vector<uint8_t> plane2_;

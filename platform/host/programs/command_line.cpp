@@ -3,16 +3,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
+#include "platform/host/programs/key_help.h"
 #include "platform/host/programs/printable_name.h"
-#include "platform/host/programs/thumbnail.h"
 
 #ifndef QUARVEN_VERSION
 #error "QUARVEN_VERSION is set by the build from the project's version"
 #endif
 
 namespace {
+
+constexpr size_t HelpWidth = 76;
+constexpr size_t HelpIndent = 19;  // where an option's text begins
 
 bool ParseThumbnailSize(const char* text, int& size, std::string& problem) {
   char* end = nullptr;
@@ -27,78 +29,156 @@ bool ParseThumbnailSize(const char* text, int& size, std::string& problem) {
   return true;
 }
 
+// "A, B and C"
+std::string ArgumentNames(const OptionRow& row) {
+  std::string names;
+  int count = ArgumentCount(row);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 == count ? " and " : ", ";
+    names += row.arguments[i].name;
+  }
+  return names;
+}
+
+std::string NeedsArguments(const OptionRow& row) {
+  if (ArgumentCount(row) == 1) return std::string(row.flag) + " needs " + row.arguments[0].what;
+  return std::string(row.flag) + " needs " + ArgumentNames(row);
+}
+
+// The program's row whose flag or alias arg is; for an option of one
+// argument, also "--flag=VALUE", with value pointing at VALUE.
+const OptionRow* FindOption(const ViewerProgram& program, char* arg, char*& value) {
+  value = nullptr;
+  for (const OptionRow& row : ViewerOptions) {
+    if (!program.Takes(row.programs)) continue;
+    if (std::strcmp(arg, row.flag) == 0 || (row.alias && std::strcmp(arg, row.alias) == 0)) {
+      return &row;
+    }
+    size_t length = std::strlen(row.flag);
+    if (ArgumentCount(row) == 1 && std::strncmp(arg, row.flag, length) == 0 && arg[length] == '=') {
+      value = arg + length + 1;
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+// text, wrapped at HelpWidth; the first line goes on from column `at`, the
+// rest begin at HelpIndent.
+void PrintWrapped(const char* text, size_t at, std::FILE* out) {
+  if (at + 1 > HelpIndent) {
+    std::fprintf(out, "\n%*s", (int)HelpIndent, "");
+  } else {
+    std::fprintf(out, "%*s", (int)(HelpIndent - at), "");
+  }
+  size_t column = HelpIndent;
+  const char* word = text;
+  while (*word) {
+    size_t length = std::strcspn(word, " ");
+    if (column > HelpIndent && column + 1 + length > HelpWidth) {
+      std::fprintf(out, "\n%*s", (int)HelpIndent, "");
+      column = HelpIndent;
+    } else if (column > HelpIndent) {
+      std::fputc(' ', out);
+      ++column;
+    }
+    std::fwrite(word, 1, length, out);
+    column += length;
+    word += length;
+    while (*word == ' ') ++word;
+  }
+  std::fputc('\n', out);
+}
+
 }  // namespace
+
+int ArgumentCount(const OptionRow& row) {
+  int count = 0;
+  while (count < 3 && row.arguments[count].name) ++count;
+  return count;
+}
+
+std::string OptionWithArguments(const OptionRow& row) {
+  std::string text = row.flag;
+  for (int i = 0; i < ArgumentCount(row); ++i) text += std::string(" ") + row.arguments[i].name;
+  return text;
+}
+
+std::string UsageForm(const ViewerProgram& program, const OptionRow* alone) {
+  if (alone) return OptionWithArguments(*alone);
+  std::string form;
+  for (const OptionRow& row : ViewerOptions) {
+    if (!program.Takes(row.programs) || row.alone) continue;
+    form += '[';
+    form += OptionWithArguments(row);
+    form += "] ";
+  }
+  return form + "[FILE]";
+}
+
+bool SetThumbnail(ViewerCommandLine& line, char** values, std::string& problem) {
+  if (line.fileNamed) {
+    problem = "--thumbnail names its own FILE, not also another";
+    return false;
+  }
+  if (!ParseThumbnailSize(values[0], line.thumbnailSize, problem)) return false;
+  line.file = values[1];
+  line.thumbnail = values[2];
+  line.fileNamed = true;
+  if (line.file.empty() || line.thumbnail.empty()) {
+    problem = "--thumbnail needs SIZE, FILE and OUT.png, none of them empty";
+    return false;
+  }
+  return true;
+}
 
 bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
                             ViewerCommandLine& line, std::string& problem) {
   line = ViewerCommandLine();
-  bool optionsEnded = false, haveFile = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    char* arg = argv[i];
+    bool isOption = !optionsEnded && arg[0] == '-' && arg[1] != 0;
     if (!isOption) {
-      if (haveFile) {
+      if (line.fileNamed) {
         problem = "one FILE at most, not also '" + PrintableName(arg) + "'";
         return false;
       }
       line.file = arg;
-      haveFile = true;
+      line.fileNamed = true;
       continue;
     }
-    if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      if (line.action == ViewerCommandLine::Action::View)
-        line.action = ViewerCommandLine::Action::Help;
-    } else if (arg == "--version") {
-      if (line.action == ViewerCommandLine::Action::View) {
-        line.action = ViewerCommandLine::Action::Version;
-      }
-    } else if (program.offersPicture && (arg == "--png" || arg.rfind("--png=", 0) == 0)) {
-      if (arg == "--png") {
-        if (++i == argc) {
-          problem = "--png needs the name of the PNG file to write";
-          return false;
-        }
-        line.picture = argv[i];
-      } else {
-        line.picture = arg.substr(std::strlen("--png="));
-      }
-      if (line.picture.empty()) {
-        problem = "--png needs the name of the PNG file to write";
-        return false;
-      }
-    } else if (arg == "--lf") {
-      line.lineFeeds = true;
-    } else if (program.offersPicture && arg == "--thumbnail") {
-      if (argc - i <= 3) {
-        problem = "--thumbnail needs SIZE, FILE and OUT.png";
-        return false;
-      }
-      if (haveFile) {
-        problem = "--thumbnail names its own FILE, not also another";
-        return false;
-      }
-      if (!ParseThumbnailSize(argv[++i], line.thumbnailSize, problem)) return false;
-      line.file = argv[++i];
-      line.thumbnail = argv[++i];
-      haveFile = true;
-      if (line.file.empty() || line.thumbnail.empty()) {
-        problem = "--thumbnail needs SIZE, FILE and OUT.png, none of them empty";
-        return false;
-      }
-    } else if (program.offersPixels && arg == "--pixels") {
-      line.pixels = true;
-    } else {
+    char* value = nullptr;
+    const OptionRow* row = FindOption(program, arg, value);
+    if (!row) {
       problem = "unknown option '" + PrintableName(arg) + "'";
       return false;
     }
+    if (!row->apply) {  // --
+      optionsEnded = true;
+      continue;
+    }
+    int count = ArgumentCount(*row);
+    char* values[3] = {};
+    if (value) {
+      values[0] = value;
+    } else {
+      if (argc - 1 - i < count) {
+        problem = NeedsArguments(*row);
+        return false;
+      }
+      for (int n = 0; n < count; ++n) values[n] = argv[++i];
+    }
+    if (count == 1 && values[0][0] == 0) {
+      problem = NeedsArguments(*row);
+      return false;
+    }
+    if (!row->apply(line, values, problem)) return false;
   }
   if (!line.picture.empty() && !line.thumbnail.empty()) {
     problem = "--png and --thumbnail: one picture at a time";
     return false;
   }
-  // --help and --version win over the rest, as they do everywhere.
   if (line.action == ViewerCommandLine::Action::View && !line.picture.empty()) {
     line.action = ViewerCommandLine::Action::Picture;
   }
@@ -109,11 +189,11 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
 }
 
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
-  std::fprintf(out, "usage: %s [--help] [--version] [--lf]%s%s [--] [FILE]\n", program.name,
-               program.offersPicture ? " [--png OUT.png]" : "",
-               program.offersPixels ? " [--pixels]" : "");
-  if (program.offersPicture) {
-    std::fprintf(out, "       %s --thumbnail SIZE FILE OUT.png\n", program.name);
+  std::fprintf(out, "usage: %s %s\n", program.name, UsageForm(program, nullptr).c_str());
+  for (const OptionRow& row : ViewerOptions) {
+    if (program.Takes(row.programs) && row.alone) {
+      std::fprintf(out, "       %s %s\n", program.name, UsageForm(program, &row).c_str());
+    }
   }
 }
 
@@ -123,50 +203,30 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
                "Shows FILE (code page 437 text art, DOS line ends), else QUARVEN.NFO of the\n"
                "current folder, %s. FILE - is standard input%s.\n"
                "\n"
-               "Options:\n"
-               "  -h, --help       this help, then exit\n"
-               "  --version        the version, then exit\n"
-               "  --lf             for this run, an LF without CR ends a line too (as if\n"
-               "                   through unix2dos); the file is not touched\n",
-               program.offersPicture ? "full screen in this terminal" : "in a window",
-               program.offersPicture ? ", read without FILE where it is a pipe" : "");
-  if (program.offersPicture) {
-    std::fprintf(out,
-                 "  --png OUT.png    write every line as one picture instead of showing it,\n"
-                 "                   a row of 720x16 dots a line; needs no terminal; OUT is\n"
-                 "                   a new file, a PNG to replace, or - (standard output)\n"
-                 "  --thumbnail SIZE FILE OUT.png\n"
-                 "                   write the first page as a picture within SIZE x SIZE\n"
-                 "                   pixels (4:3, SIZE 1 to %d), for file managers\n",
-                 MaxThumbnailSize);
+               "Options:\n",
+               program.InTerminal() ? "full screen in this terminal" : "in a window",
+               program.InTerminal() ? ", read without FILE where it is a pipe" : "");
+  for (const OptionRow& row : ViewerOptions) {
+    if (!program.Takes(row.programs)) continue;
+    std::string shown = (row.alias ? std::string(row.alias) + ", " : "") + OptionWithArguments(row);
+    std::fprintf(out, "  %s", shown.c_str());
+    PrintWrapped(row.help, 2 + shown.size(), out);
   }
-  if (program.offersPixels) {
-    std::fprintf(out,
-                 "  --pixels         show the adapter's picture as sixel images, where the\n"
-                 "                   terminal draws them; else the text display and a note\n");
+  std::fprintf(out, "\nKeys:\n");
+  for (const KeyHelpRow& row : ViewerKeys) {
+    std::string keys = row.keys;
+    if (row.aliases) keys += std::string(" (") + row.aliases + ")";
+    std::fprintf(out, "  %-31s%s\n", keys.c_str(), row.does);
   }
-  std::fprintf(out,
-               "  --               end of the options: the next argument is FILE\n"
-               "\n"
-               "Keys:\n"
-               "  Up, Down (Ctrl+A, Ctrl+B)      one line up, down\n"
-               "  PgUp, PgDn (Ctrl+D, Ctrl+C)    23 lines up, down\n"
-               "  Home, End (Ctrl+E, Ctrl+F)     first page, last page\n"
-               "  Esc                            fade out and quit\n"
-               "\n"
-               "Exit status:\n"
-               "  0    normal end (Esc), or --help, --version, a picture written\n"
-               "  %-4d no %s to run on\n"
-               "  %-4d the command line was refused, or FILE cannot be read\n",
-               ExitStatus::NowhereToRun, program.offersPicture ? "terminal" : "display",
-               ExitStatus::CommandLine);
-  if (program.offersPicture) {
-    std::fprintf(out, "  %-4d the picture could not be written\n", ExitStatus::CannotWrite);
+  std::fprintf(out, "\nExit status:\n");
+  for (const ExitStatusRow& row : ViewerExitStatuses) {
+    if (!program.Takes(row.programs)) continue;
+    if (row.code == OtherExitStatus) {
+      std::fprintf(out, "  other  %s\n", row.help);
+    } else {
+      std::fprintf(out, "  %-4d %s\n", row.code, row.help);
+    }
   }
-  std::fprintf(out,
-               "  %-4d ended by a break (Ctrl+Break, or a signal)\n"
-               "  other  a run-time error, reported on standard output\n",
-               BreakExitCode);
 }
 
 void PrintVersion(const ViewerProgram& program, std::FILE* out) {

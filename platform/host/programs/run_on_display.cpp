@@ -42,8 +42,10 @@ int RunOnDisplay(const char* programName, const std::vector<Display*>& displays,
   Clock clock(display->clockKind() == ClockKind::Real);
   Machine machine(clock);
   SetCurrentMachine(&machine);
-  DisplayLink link(machine, *display);
+  KeyPath input;
+  DisplayLink link(machine, *display, input);
   machine.SetLink(&link);
+  machine.SetInput(&input);
   ProgramOutput output = display->programOutput();
   run.echoStandardOutput = output == ProgramOutput::Echoed;
   display->Begin(machine, link.keys());
@@ -53,6 +55,7 @@ int RunOnDisplay(const char* programName, const std::vector<Display*>& displays,
   if (output == ProgramOutput::AfterTheRun) ending.report = run.standardOutput;
   display->End(machine, ending);
   machine.SetLink(nullptr);
+  machine.SetInput(nullptr);
   SetCurrentMachine(nullptr);
   if (real) ReleaseSignals();
   if (!passedOver.empty()) {

@@ -9,5 +9,5 @@
 int main(int argc, char** argv) {
   TerminalDisplays terminal;
   return RunViewer(
-      {"quarven", true, true}, [&](bool pixels) { return terminal.Choice(pixels); }, argc, argv);
+      {"quarven", Program::Terminal}, [&](bool pixels) { return terminal.Choice(pixels); }, argc, argv);
 }

@@ -41,7 +41,7 @@ int WriteThumbnail(const std::string& out, int size, HostRun& run, std::string& 
   script.WatchKeyRequests([&](Machine& machine, KeyPath& keys) {
     raster.Draw(machine, SteadyPhase);
     drawn = true;
-    keys.EndRun(0);
+    keys.End(0);
   });
   int code = RunOnDisplay("quarven", {&script}, run, RunProgram);
   // A stop leaves no picture (the target's destructor removes the

@@ -64,7 +64,7 @@ bool ChooseViewerInput(const ViewerProgram& program, const ViewerCommandLine& li
     // As less does: a pipe or a file given with < is what to show. The
     // window has no such use for its standard input.
     struct stat st;
-    if (program.offersPicture && !isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &st) == 0 &&
+    if (program.InTerminal() && !isatty(STDIN_FILENO) && fstat(STDIN_FILENO, &st) == 0 &&
         IsStream(st)) {
       input.streamFd = STDIN_FILENO;
       input.named = true;

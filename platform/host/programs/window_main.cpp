@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr ViewerProgram Program = {"quarven-window", false, false};
+constexpr ViewerProgram WindowProgram = {"quarven-window", Program::Window};
 
 // The command line's options with file as its FILE.
 std::vector<std::string> WithFile(const std::vector<std::string>& words, const std::string& file) {
@@ -34,7 +34,7 @@ int Run(WindowDisplay& window, std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   return RunViewer(
-      Program, [&](bool) { return std::vector<Display*>{&window}; }, (int)words.size(),
+      WindowProgram, [&](bool) { return std::vector<Display*>{&window}; }, (int)words.size(),
       argv.data());
 }
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words(argv, argv + argc);
   ViewerCommandLine line;
   std::string problem;
-  bool viewing = ParseViewerCommandLine(Program, argc, argv, line, problem) &&
+  bool viewing = ParseViewerCommandLine(WindowProgram, argc, argv, line, problem) &&
                  line.action == ViewerCommandLine::Action::View;
   // Started from the desktop's menu, with nothing to show: ask.
   if (viewing && line.file.empty() && access(DefaultFile, F_OK) != 0) {

@@ -271,7 +271,7 @@ void PixelDisplay::OpenFile(KeyPath& keys) {
 
 void PixelDisplay::Replace(KeyPath& keys, const std::string& path) {
   nextFile_ = path;
-  keys.EndRun(ReplacedExitCode);
+  keys.End(ReplacedExitCode);
 }
 
 void PixelDisplay::UpdateMarks() {

@@ -18,7 +18,7 @@ void ScriptDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
   if (watch_) watch_(machine, keys);
   if (keys.ending()) return;
   if (next_ == keys_.size()) {
-    keys.EndRun(KeysRanOut);
+    keys.End(KeysRanOut);
     return;
   }
   const ScriptKey& key = keys_[next_++];

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/key_path.h"
 #include "platform/host/frontends/terminal/terminal_keys.h"
+#include "platform/host/keys/key_path.h"
 #include "platform/host/pc/clock.h"
 
 constexpr uint64_t NsPerMs = 1000000;

@@ -303,8 +303,10 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   while (drawColumn < columns_ && FrameRow(exposedFirst)[drawColumn] == blank) ++drawColumn;
   if (drawColumn == columns_) drawColumn = 0;
   std::string feed = up ? "\n" : Spell([&](std::string& o) { return codes().ReverseIndex(o); });
-  std::string single = MoveSequence(edge, cursorKnown_ ? column_ : 0);
-  int singleColumn = cursorKnown_ ? column_ : 0;
+  // A line feed is sent only from the first column: behind a pipe or a
+  // console that turns it into CR LF it may not leave the column alone.
+  int singleColumn = cursorKnown_ && !up ? column_ : 0;
+  std::string single = MoveSequence(edge, singleColumn);
   std::string singleAtZero = MoveSequence(edge, 0);
   auto onward = [&](int column) {
     return MoveSequence(true, edge, column, exposedFirst, drawColumn).size();
@@ -468,11 +470,14 @@ std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromCol
     consider(Spell([&](std::string& o) { return codes.ToColumn(column, o); }));
     return best;
   }
-  if (row > fromRow && row - fromRow <= MaxLineFeeds && (column == 0 || column == fromColumn)) {
+  // Line feeds only to the first column, with CR first where the cursor is
+  // not there: whether a line feed returns the carriage is the terminal's
+  // setting (onlcr behind a pipe, the Windows console's auto return).
+  if (row > fromRow && row - fromRow <= MaxLineFeeds && column == 0) {
     bool moves = true;
     for (int r = fromRow; r < row && moves; ++r) moves = LineFeedMoves(r);
     if (moves) {
-      s = column == 0 && fromColumn != 0 ? "\r" : "";
+      s = fromColumn != 0 ? "\r" : "";
       s.append((size_t)(row - fromRow), '\n');
       consider(s);
     }

@@ -41,7 +41,7 @@ void WebDisplay::TakeEvents(KeyPath& keys) {
     int event = PageTakeEvent(key, code, KeyNameSize);
     if (event == NoEvent) return;
     if (event == NewRunEvent) {
-      keys.EndRun(ReplacedExitCode);
+      keys.End(ReplacedExitCode);
       return;
     }
     WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);

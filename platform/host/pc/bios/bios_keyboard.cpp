@@ -1,8 +1,5 @@
 #include "platform/host/pc/bios/bios_keyboard.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/hardware.h"
 #include "platform/host/pc/machine.h"
 #include "platform/host/pc/not_emulated.h"
@@ -42,30 +39,23 @@ void BiosKeyboard::PressBreak() {
   if (breakHook_) breakHook_();
 }
 
-// AH=00h/10h wait for and take a key, 01h/11h look at the next one, 05h store one.
-void BiosKeyboard::Interrupt(Registers& r) {
+// AH=00h/10h wait for and take a key, 01h/11h look at the next one, 05h
+// store one. The waits are the bus's: a call that finds the buffer empty
+// returns what it needs.
+BiosKeyboard::Need BiosKeyboard::Interrupt(Registers& r, bool polled) {
   uint8_t ah = (uint8_t)(r.ax >> 8);
   bool standard = ah == 0x00 || ah == 0x01;
   switch (ah) {
     case 0x00:
     case 0x10:
-      for (;;) {
-        if (standard) DropExtendedKeys();
-        if (!keys_.empty()) break;
-        if (!machine_.link()) {
-          std::fprintf(stderr, "quarven: a key was asked for and nothing can give one\n");
-          std::abort();
-        }
-        machine_.link()->NeedKey();
-        machine_.TakeStop();
-      }
+      if (standard) DropExtendedKeys();
+      if (keys_.empty()) return Need::Key;
       r.ax = standard ? AsStandard(keys_.front()) : keys_.front();
       keys_.pop_front();
       break;
     case 0x01:
     case 0x11:
-      if (keys_.empty() && machine_.link()) machine_.link()->PollKeys();
-      machine_.TakeStop();
+      if (keys_.empty() && !polled) return Need::Poll;
       if (standard) DropExtendedKeys();
       if (keys_.empty()) {
         r.flags |= ZeroFlag;
@@ -80,4 +70,5 @@ void BiosKeyboard::Interrupt(Registers& r) {
     default:
       NotEmulated("INT 16h function", ah);
   }
+  return Need::Nothing;
 }

@@ -23,7 +23,17 @@ class BiosKeyboard {
   void SetBreakHook(void (*hook)()) { breakHook_ = hook; }
   int waiting() const { return (int)keys_.size(); }
 
-  void Interrupt(Registers& r);
+  int room() const { return KeyBufferSize - waiting(); }
+
+  // What a call needs before it can be served.
+  enum class Need {
+    Nothing,  // served
+    Key,      // a key: the buffer is empty (00h, 10h)
+    Poll,     // a look at the display's input: the buffer is empty (01h, 11h)
+  };
+  // Serves the call, or, changing no register, says what it needs; polled:
+  // the display's input was looked at for this call already.
+  Need Interrupt(Registers& r, bool polled);
 
  private:
   void DropExtendedKeys();

@@ -188,8 +188,7 @@ void BiosVideo::Interrupt(Registers& r) {
     }
     case 0x0E:
       if (al != 7) NotEmulated("INT 10h function 0Eh for character", al);
-      ++beeps_;
-      if (machine_.link()) machine_.link()->Beep();
+      ++beeps_;  // the bus rings the display's bell once the call is served
       break;
     case 0x0F:
       r.ax = (uint16_t)(ScreenColumns << 8 | BiosByte(BiosVideoMode));

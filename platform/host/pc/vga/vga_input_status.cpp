@@ -12,15 +12,12 @@ constexpr uint8_t RetraceBits = 0x09;
 // the real clock wakes a little late or the display's drawing takes longer
 // than the retrace (the edge is taken before it draws), so no retrace is
 // ever missed.
-uint8_t VgaInputStatus::Read() {
+uint8_t VgaInputStatus::Read(uint64_t& waitUntil) {
   Clock& clock = machine_.clock();
   bool retrace = clock.InRetrace();
+  waitUntil = 0;
   if (lastRetrace_ == (int)retrace) {
-    uint64_t edge = clock.NextEdge();
-    if (machine_.link()) machine_.link()->Waiting();
-    machine_.TakeStop();
-    clock.AdvanceTo(edge);
-    machine_.TakeStop();
+    waitUntil = clock.NextEdge();
     retrace = !retrace;
   }
   lastRetrace_ = retrace;

@@ -9,7 +9,10 @@ class Machine;
 class VgaInputStatus {
  public:
   explicit VgaInputStatus(Machine& machine) : machine_(machine) {}
-  uint8_t Read();
+  // The register as the program reads it. Where nothing changed since the
+  // last read, it is the state at the next edge: waitUntil is that edge's
+  // time (else 0), which the bus waits for before the program sees it.
+  uint8_t Read(uint64_t& waitUntil);
 
  private:
   Machine& machine_;

@@ -8,5 +8,5 @@ int wmain(int argc, wchar_t** argv) {
   TerminalTty console;
   TerminalDisplay text(console);
   return RunViewerOnWindows(
-      {"quarven", true, false}, [&](bool) { return std::vector<Display*>{&text}; }, argc, argv);
+      {"quarven", Program::Console}, [&](bool) { return std::vector<Display*>{&text}; }, argc, argv);
 }

@@ -49,6 +49,6 @@ int wmain(int argc, wchar_t** argv) {
   CaughtErrors errors;
   GdiWindowDisplay window(L"QUARVEN");
   return RunViewerOnWindows(
-      {"quarven-window", false, false}, [&](bool) { return std::vector<Display*>{&window}; }, argc,
+      {"quarven-window", Program::Window}, [&](bool) { return std::vector<Display*>{&window}; }, argc,
       argv);
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 void AppendKey(char key, int value, std::string& out) {
   if (out.back() != 'G') out.push_back(',');
   out.push_back(key);
@@ -47,24 +45,6 @@ const char KittyCommandStart[] = "\x1b_G";
 const char KittyCommandEnd[] = "\x1b\\";
 
 const char KittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-
-void AppendBase64(const std::string& bytes, std::string& out) {
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    uint32_t v = (uint32_t)(uint8_t)bytes[i] << 16 | (uint32_t)(uint8_t)bytes[i + 1] << 8 |
-                 (uint8_t)bytes[i + 2];
-    for (int k = 18; k >= 0; k -= 6) out.push_back(Base64Digits[(v >> k) & 63]);
-  }
-  size_t left = bytes.size() - i;
-  if (left > 0) {
-    uint32_t v = (uint32_t)(uint8_t)bytes[i] << 16;
-    if (left == 2) v |= (uint32_t)(uint8_t)bytes[i + 1] << 8;
-    out.push_back(Base64Digits[(v >> 18) & 63]);
-    out.push_back(Base64Digits[(v >> 12) & 63]);
-    out.push_back(left == 2 ? Base64Digits[(v >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-}
 
 void AppendKittyShow(int id, KittyFormat format, int width, int height, const std::string& data,
                      const KittyPlace& place, std::string& out) {

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/host/picture/base64.h"
+
 // The pixels of a part of an image can also be replaced in place (frame
 // composition, a=f), but kitty 0.26 shows such a change only when it comes
 // with the image in one read, so changes go out as images of their own.
@@ -39,5 +41,3 @@ void AppendKittyDelete(int id, std::string& out);
 // Ends a chunked transfer that was cut short, so that the terminal takes
 // what follows as commands of their own.
 void AppendKittyTransferEnd(std::string& out);
-
-void AppendBase64(const std::string& bytes, std::string& out);

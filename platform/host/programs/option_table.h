@@ -1,0 +1,171 @@
+// The viewers' options, one row each. The parser, the usage line and --help
+// (command_line.cpp) read this table, and so does quarven-docs, which makes
+// the manual page's SYNOPSIS and OPTIONS, the bash and zsh completions and
+// the README's usage block from it at build time.
+//
+// To add an option, add one row to ViewerOptions below:
+//   .flag       "--name", as typed; .alias a one-letter form or nullptr
+//   .arguments  what follows it, in order: {name, what it is, how the shell
+//               completes it}; an option of one argument also takes
+//               --name=VALUE, and one given without it is refused with
+//               "--name needs <what>"
+//   .programs   the viewers that take it (Program bits)
+//   .alone      it has a usage line of its own (it names FILE itself)
+//   .exits      it prints and ends: the shells offer nothing after it
+//   .brief      a few words for the zsh completion
+//   .help       its --help text, one line (it is wrapped when printed)
+//   .manual     its manual page paragraph: --names are set in bold, *word*
+//               in bold, _word_ in italics, "\n" begins a new paragraph
+//   .apply      what it sets in ViewerCommandLine from its arguments (the
+//               values typed); false with the problem when they are refused
+// then act on what it sets where the program runs (viewer_main.cpp). The
+// order of the rows is the order of --help and of the manual page.
+#pragma once
+#include <string>
+
+#include "platform/host/programs/thumbnail.h"
+#include "platform/host/programs/viewer_program.h"
+
+struct ViewerCommandLine {
+  enum class Action { View, Help, Version, Picture, Thumbnail };
+  Action action = Action::View;
+  std::string file;        // empty: QUARVEN.NFO of the current folder
+  bool fileNamed = false;  // FILE was given (perhaps empty)
+  std::string picture;     // the PNG file for --png
+  bool pixels = false;
+  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
+  // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
+  std::string thumbnail;
+  int thumbnailSize = 0;
+};
+
+// How a shell completes an argument: files (those ending in one of the
+// space-separated suffixes first, every file where none does; every file
+// for ""), or one of the words.
+struct Completion {
+  enum Kind { Files, Words };
+  Kind kind;
+  const char* list;
+};
+constexpr Completion NfoFiles{Completion::Files, ".nfo .diz"};
+constexpr Completion PngFiles{Completion::Files, ".png"};
+constexpr Completion AnyFile{Completion::Files, ""};
+// The sizes file managers ask for: normal, large, x-large, xx-large.
+constexpr Completion ThumbnailSizes{Completion::Words, "128 256 512 1024"};
+
+struct OptionArgument {
+  const char* name = nullptr;  // "OUT.png"; nullptr: no more arguments
+  const char* what = nullptr;  // "the name of the PNG file to write"
+  Completion completion = AnyFile;
+};
+
+using ApplyOption = bool (*)(ViewerCommandLine& line, char** values, std::string& problem);
+
+struct OptionRow {
+  const char* flag;
+  const char* alias = nullptr;
+  OptionArgument arguments[3] = {};
+  unsigned programs = Program::Every;
+  bool alone = false;
+  bool exits = false;
+  const char* brief;
+  const char* help;
+  const char* manual;
+  ApplyOption apply;
+};
+
+// What the rows set, for the options whose arguments need no checks of their
+// own.
+template <bool ViewerCommandLine::*Flag>
+bool SetFlag(ViewerCommandLine& line, char**, std::string&) {
+  line.*Flag = true;
+  return true;
+}
+template <std::string ViewerCommandLine::*Text>
+bool SetText(ViewerCommandLine& line, char** values, std::string&) {
+  line.*Text = values[0];
+  return true;
+}
+// --help and --version win over the rest, as they do everywhere.
+template <ViewerCommandLine::Action Action>
+bool SetAction(ViewerCommandLine& line, char**, std::string&) {
+  if (line.action == ViewerCommandLine::Action::View) line.action = Action;
+  return true;
+}
+bool SetThumbnail(ViewerCommandLine& line, char** values, std::string& problem);
+
+static_assert(MaxThumbnailSize == 1024, "the --thumbnail row names 1024 as the largest SIZE");
+
+inline constexpr OptionRow ViewerOptions[] = {
+    {.flag = "--help",
+     .alias = "-h",
+     .exits = true,
+     .brief = "print the usage, the keys and the exit statuses",
+     .help = "this help, then exit",
+     .manual = "Print the usage, the keys and the exit statuses, then exit.",
+     .apply = SetAction<ViewerCommandLine::Action::Help>},
+    {.flag = "--version",
+     .exits = true,
+     .brief = "print the version",
+     .help = "the version, then exit",
+     .manual = "Print the program's name and version, then exit.",
+     .apply = SetAction<ViewerCommandLine::Action::Version>},
+    {.flag = "--lf",
+     .brief = "read an LF without CR as a line end too, for this run",
+     .help = "for this run, an LF without CR ends a line too (as if through unix2dos); the "
+             "file is not touched",
+     .manual = "For this run only, an LF without a CR before it ends a line too, as if the file "
+               "had been through *unix2dos*(1). The file is not touched.",
+     .apply = SetFlag<&ViewerCommandLine::lineFeeds>},
+    {.flag = "--png",
+     .arguments = {{"OUT.png", "the name of the PNG file to write", PngFiles}},
+     .programs = Program::InTerminal,
+     .brief = "write every line as one picture",
+     .help = "write every line as one picture instead of showing it, a row of 720x16 dots a "
+             "line; needs no terminal; OUT is a new file, a PNG to replace, or - (standard "
+             "output)",
+     .manual =
+         "Do not show the file: write every line the viewer holds of it (up to 10000) to "
+         "_OUT.png_ as the page shows each on its row, in the built-in font with 9-dot cells and "
+         "the page's colours, one row of 720×16 dots a line, without the title bar: BEL, BS and "
+         "LF act as on the page (what follows an LF is not shown), other control characters are "
+         "drawn as their glyphs. Rows 1 to 23 of the picture are rows 2 to 24 of the viewer's "
+         "first page. No terminal is needed. The picture is written to a hidden file beside "
+         "_OUT.png_ and renamed over it only once complete; an error or a signal (which ends the "
+         "run with *^C* and exit status 255) removes it and leaves _OUT.png_ as it was. An "
+         "existing _OUT.png_ that is not a PNG picture, or is no regular file, is refused (exit "
+         "status 2), as is a missing *QUARVEN.NFO* when no _FILE_ is named. _OUT.png_ *-* writes "
+         "the picture to standard output, unless that is a terminal.",
+     .apply = SetText<&ViewerCommandLine::picture>},
+    {.flag = "--thumbnail",
+     .arguments = {{"SIZE", "the largest width and height in pixels", ThumbnailSizes},
+                   {"FILE", "the NFO file to draw", NfoFiles},
+                   {"OUT.png", "the name of the PNG file to write", PngFiles}},
+     .programs = Program::InTerminal,
+     .alone = true,
+     .brief = "write the first page as a thumbnail",
+     .help = "write the first page as a picture within SIZE x SIZE pixels (4:3, SIZE 1 to "
+             "1024), for file managers",
+     .manual = "Do not show the file: write the viewer's first page, the title bar over the "
+               "first 23 lines as the screen shows them once the opening fade is done, to "
+               "_OUT.png_ as a picture of 4:3 within _SIZE_×_SIZE_ pixels (1 to 1024), each "
+               "pixel the average of the screen's dots it covers. File managers run it to draw "
+               "their thumbnails of NFO files. _OUT.png_ is written and refused as for --png, "
+               "and *-* is standard output there too.",
+     .apply = SetThumbnail},
+    {.flag = "--pixels",
+     .programs = Program::Terminal,
+     .brief = "show the picture through kitty graphics or as sixel images",
+     .help = "show the adapter's picture through the kitty graphics protocol or as sixel "
+             "images, where the terminal draws them; else the text display and a note",
+     .manual = "Show the adapter's picture through the kitty graphics protocol or as sixel "
+               "images, where the terminal can show them: at the largest whole scale that fits, "
+               "or averaged down where the terminal is smaller than 720×400 pixels.",
+     .apply = SetFlag<&ViewerCommandLine::pixels>},
+    {.flag = "--",
+     .brief = "end of the options",
+     .help = "end of the options: the next argument is FILE",
+     .manual = "End of the options: the next argument is _FILE_, even if it begins with a "
+               "hyphen.",
+     .apply = nullptr},  // the parser's own: what follows is FILE
+};
