@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/web/web_display.h"
+#include "platform/host/programs/held_lines.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
 #include "viewer/line_table.h"
@@ -41,6 +42,8 @@ EM_JS(void, PageEnded, (const char* output, int size, const char* notes),
 // program's own QUARVEN.NFO); returns its exit code.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   WebDisplay page;
+  ViewerLines lines;
+  page.SetHeldLines(&lines);
   HostRun run;
   run.fileArgument = file;
   int code = RunOnDisplay("quarven", {&page}, run, RunProgram);

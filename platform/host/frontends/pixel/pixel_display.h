@@ -86,7 +86,11 @@ class PixelDisplay : public Display {
   // The run ends, and the next is on path.
   void Replace(KeyPath& keys, const std::string& path);
 
+  // The screen as it stands, everything that blinks shown (a last picture).
+  void DrawSteady(Machine& machine) { Draw(machine, SteadyPhase); }
   const Raster& raster() const { return raster_; }
+  // A run on another file follows this one.
+  bool nextFileWaits() const { return !nextFile_.empty(); }
   bool drawn() const { return drawn_; }
   // The find prompt's line as shown, empty while it is closed.
   std::string PromptLine() const { return prompt_.open() ? prompt_.Line() : ""; }

@@ -154,8 +154,8 @@ void WindowDisplay::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  DrawWindowPicture(raster(), raster().colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
-                    StretchedHeight);
+  DrawWindowPicture(raster(), raster().colours(), static_cast<uint8_t*>(target), pitch,
+                    PictureWidth, StretchedHeight);
   SDL_UnlockTexture(texture_);
 }
 
