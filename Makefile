@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
+.PHONY: readme all run run-dos web run-web windows test test-packages test-windows sanitize bench install package clean
 
 all:
 	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
@@ -13,6 +13,10 @@ all:
 
 run: all
 	cd samples && ../$(BUILD)/quarven
+
+# The README's usage block, from the option, key and exit-status tables.
+readme: all
+	$(BUILD)/quarven-docs readme-into README.md
 
 # The DOS program in a DOSBox window on the same sample; DOSBox closes with it.
 run-dos: all

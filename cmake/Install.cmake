@@ -2,13 +2,28 @@
 # `make package`) made of the same files.
 include(GNUInstallDirs)
 
-configure_file(${CMAKE_SOURCE_DIR}/man/quarven.1.in ${CMAKE_BINARY_DIR}/man/quarven.1 @ONLY)
+# The manual page and the completions, their options, keys and exit statuses
+# made from the tables by quarven-docs.
+set(QUARVEN_MAN_PAGE ${CMAKE_BINARY_DIR}/man/quarven.1)
+set(QUARVEN_BASH_COMPLETION ${CMAKE_BINARY_DIR}/completion/quarven.bash)
+set(QUARVEN_ZSH_COMPLETION ${CMAKE_BINARY_DIR}/completion/_quarven)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man ${CMAKE_BINARY_DIR}/completion)
+add_custom_command(
+  OUTPUT ${QUARVEN_MAN_PAGE} ${QUARVEN_BASH_COMPLETION} ${QUARVEN_ZSH_COMPLETION}
+  COMMAND quarven-docs man ${CMAKE_SOURCE_DIR}/man/quarven.1.in ${QUARVEN_MAN_PAGE}
+  COMMAND sh -c "$<TARGET_FILE:quarven-docs> bash > ${QUARVEN_BASH_COMPLETION}"
+  COMMAND sh -c "$<TARGET_FILE:quarven-docs> zsh > ${QUARVEN_ZSH_COMPLETION}"
+  DEPENDS quarven-docs ${CMAKE_SOURCE_DIR}/man/quarven.1.in
+  COMMENT "The manual page and the completions from the option table"
+  VERBATIM)
+add_custom_target(docs ALL DEPENDS ${QUARVEN_MAN_PAGE} ${QUARVEN_BASH_COMPLETION}
+                  ${QUARVEN_ZSH_COMPLETION})
 
 install(TARGETS quarven RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quarven-window)
   install(TARGETS quarven-window RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${CMAKE_BINARY_DIR}/man/quarven.1 ${CMAKE_SOURCE_DIR}/man/quarven-window.1
+install(FILES ${QUARVEN_MAN_PAGE} ${CMAKE_SOURCE_DIR}/man/quarven-window.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET quarven-com)
   install(FILES ${CMAKE_BINARY_DIR}/QUARVEN.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/quarven)
@@ -34,12 +49,12 @@ set(desktop ${CMAKE_SOURCE_DIR}/desktop)
 install(FILES ${desktop}/quarven-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME quarven.xml)
 install(FILES ${desktop}/quarven.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
-install(FILES ${desktop}/completion/quarven.bash
+install(FILES ${QUARVEN_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven)
-install(FILES ${desktop}/completion/_quarven
+install(FILES ${QUARVEN_ZSH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 if(TARGET quarven-window)
-  install(FILES ${desktop}/completion/quarven.bash
+  install(FILES ${QUARVEN_BASH_COMPLETION}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quarven-window)
   install(FILES ${desktop}/quarven-window.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${desktop}/quarven.svg

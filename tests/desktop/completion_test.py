@@ -20,7 +20,7 @@ import test_main  # noqa: E402
 from pty_run import PtyRun  # noqa: E402
 
 SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
-COMPLETION = os.path.join(SOURCE, "desktop", "completion")
+COMPLETION = os.path.join(os.path.abspath(os.environ.get("QUARVEN_BIN", "build")), "completion")
 BASH_COMPLETION = os.path.join(COMPLETION, "quarven.bash")
 FILES = ["a.nfo", "B.DIZ", "release.Nfo", "-dash.nfo", "notes.txt", "pic.PNG", "sub/inner.txt"]
 

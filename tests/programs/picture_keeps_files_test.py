@@ -37,8 +37,10 @@ CASES = [
      None),
     ("a text file as OUT", ["--png", "notes.txt", "art.nfo"], True, "pipe", 2,
      "will not replace notes.txt: it is not a PNG picture", None),
-    ("an empty file as OUT", ["--png", "empty", "art.nfo"], True, "pipe", 2,
-     "will not replace empty: it is not a PNG picture", None),
+    ("an empty file of the caller's as OUT: written in place", ["--png", "empty", "art.nfo"],
+     True, "pipe", 0, "", "empty"),
+    ("an empty file as OUT and FILE", ["--png", "empty", "empty"], True, "pipe", 2,
+     "empty is the file to draw", None),
     ("a FIFO without a reader as OUT", ["--png", "fifo", "art.nfo"], True, "pipe", 2,
      "will not replace fifo: it is a FIFO (named pipe), not a regular file", None),
     ("a folder as OUT", ["--png", "folder", "art.nfo"], True, "pipe", 2,
@@ -150,6 +152,18 @@ class PictureKeepsFilesTest(unittest.TestCase):
                         self.assertEqual(written[2], before.pop(writes)[2], "mode kept")
                 self.assertEqual(after, before)
 
+    def writes_into_folder(self, pid):
+        """Whether the process holds a file of the folder open (its
+        temporary file, named or not)."""
+        fds = "/proc/%d/fd" % pid
+        for fd in os.listdir(fds):
+            try:
+                if os.readlink(os.path.join(fds, fd)).startswith(self.folder + "/"):
+                    return True
+            except OSError:
+                pass
+        return False
+
     def test_a_signal_leaves_the_older_picture(self):
         # The input is a pipe that stays open, so the run waits on it with
         # its temporary file made.
@@ -165,7 +179,7 @@ class PictureKeepsFilesTest(unittest.TestCase):
                 os.close(reading)
                 os.write(writing, b"PART OF A FILE\r\n")
                 deadline = time.monotonic() + 30
-                while len(os.listdir(self.folder)) == len(before):
+                while not self.writes_into_folder(process.pid):
                     self.assertLess(time.monotonic(), deadline, "no temporary file was made")
                     time.sleep(0.002)
                 process.send_signal(s)

@@ -103,7 +103,9 @@ class ThumbnailTest(unittest.TestCase):
     def test_only_a_png_is_replaced(self):
         # what OUT is beforehand, whether it is replaced
         text = b"notes, not a picture\n"
-        cases = [("text", text, False), ("empty", b"", False),
+        # An empty file of the caller's is the one a file manager made for
+        # the picture: written in place.
+        cases = [("text", text, False), ("empty", b"", True),
                  ("older picture", PNG_SIGNATURE + b"old", True), ("a folder", None, False)]
         for name, before, replaced in cases:
             with self.subTest(out=name):
@@ -126,6 +128,21 @@ class ThumbnailTest(unittest.TestCase):
                                                            name.encode() + b": "), done.stderr)
                 leftovers = [n for n in os.listdir(self.folder) if n.startswith(".")]
                 self.assertEqual(leftovers, [])
+
+    def test_the_file_managers_own_file_read_back_through_it(self):
+        # As tumbler does: it makes OUT, holds it open and reads the picture
+        # back through its own descriptor once the thumbnailer has ended.
+        out = os.path.join(self.folder, "tumbler-out.png")
+        held = os.open(out, os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
+        self.addCleanup(os.close, held)
+        inode = os.fstat(held).st_ino
+        done = self.run_quarven(["--thumbnail", "64", "a.nfo", out])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        data = os.pread(held, 1 << 20, 0)
+        self.assertEqual(data[:8], PNG_SIGNATURE)
+        self.assertEqual(struct.unpack(">II", data[16:24]), (64, 48))
+        self.assertEqual(os.stat(out).st_ino, inode)
+        self.assertEqual([n for n in os.listdir(self.folder) if n.startswith(".")], [])
 
     def test_to_standard_output(self):
         done = self.run_quarven(["--thumbnail", "64", "a.nfo", "-"])

@@ -9,12 +9,8 @@
 #include "platform/host/pc/machine.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/text_lines_png.h"
-#include "platform/host/programs/picture_target.h"
+#include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/run_on_display.h"
-#include "platform/host/run/replacing_file.h"
-#include "platform/host/run/stream_input.h"
-#include "platform/host/stop/stop_request.h"
-#include "platform/host/stop/stop_signals.h"
 #include "platform/run_time.h"
 #include "platform/text_file.h"
 #include "platform/video_bios.h"
@@ -23,13 +19,6 @@
 #include "viewer/program_run.h"
 
 namespace {
-
-// The procedure run on the emulated PC takes no arguments. The picture
-// lives outside the run, since a stop ends the run by a long jump that
-// skips the run's frames.
-TextLinesPng* picture = nullptr;
-std::FILE* pictureFile = nullptr;
-std::string* pictureError = nullptr;
 
 // Line n as the page shows it on its row: the pager clears the row and
 // writes the line through the console, which carries out BEL, BS and LF.
@@ -43,17 +32,18 @@ void ShowLineOnFirstRow(int16_t n, uint8_t* cells) {
   MoveCursor(1, 1);
   ClearToEndOfRow();
   WriteText(line.chars, shown);
-  for (int cell = 0; cell < LineCells; ++cell) cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
+  for (int cell = 0; cell < LineCells; ++cell)
+    cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
 }
 
-// Draws the lines the loader holds; a failure leaves its reason in *pictureError.
-void DrawLoadedLines() {
+// Draws the lines the loader holds to out; a failure leaves its reason in error.
+void DrawLoadedLines(TextLinesPng& picture, std::FILE* out, std::string& error) {
   const Machine& machine = CurrentMachine();
   // A picture holds at least one row: a file without lines gives one blank one.
   int rows = TotalLines > 0 ? TotalLines : 1;
-  if (!picture->Begin(pictureFile, rows, FontTable.bytes,
-                      TextColourRgb(machine, BackgroundOf(PageAttribute)),
-                      TextColourRgb(machine, ForegroundOf(PageAttribute)), *pictureError)) {
+  if (!picture.Begin(out, rows, FontTable.bytes,
+                     TextColourRgb(machine, BackgroundOf(PageAttribute)),
+                     TextColourRgb(machine, ForegroundOf(PageAttribute)), error)) {
     return;
   }
   TextAttribute = PageAttribute;
@@ -64,44 +54,35 @@ void DrawLoadedLines() {
       ShowLineOnFirstRow(n, cells);
       length = LineCells;
     }
-    if (!picture->AddLine(cells, length, *pictureError)) return;
+    if (!picture.AddLine(cells, length, error)) return;
   }
-  picture->Finish(*pictureError);
+  picture.Finish(error);
 }
 
-void LoadAndDraw() {
+// The run's procedure: the frames a stop's long jump drops hold nothing
+// with a destructor; the picture lives in the writer's frame.
+void LoadAndDraw(TextLinesPng& picture, std::FILE* out, std::string& error) {
   StartRunTime();
   StartConsole();
   LoadLines(FileToView());
-  DrawLoadedLines();
+  DrawLoadedLines(picture, out, error);
   FreeLines();
   EndProgram(0);
 }
 
+class FilePictureWriter : public OutputWriter {
+ public:
+  int Write(HostRun& run, std::FILE* out, std::string& error) override {
+    TextLinesPng png;
+    // No keys: the loader asks for none.
+    ScriptDisplay headless;
+    int code = RunOnDisplay("quarven", {&headless}, run, [&] { LoadAndDraw(png, out, error); });
+    return error.empty() ? code : -1;
+  }
+};
+
 }  // namespace
 
-int WriteFilePicture(const std::string& out, HostRun& run, int streamFd, std::string& error) {
-  // Caught before the temporary file is made, so that a signal always
-  // finds it to remove (the run, on the virtual clock, catches none).
-  CatchStopSignals();
-  error.clear();
-  const bool toStandardOutput = out == StandardStreamName;
-  ReplacingFile target;
-  if (!toStandardOutput && !target.Open(out, error)) return -1;
-  if (streamFd >= 0 && ReadStream(streamFd, run) == StreamRead::Stopped) return BreakExitCode;
-  TextLinesPng png;
-  picture = &png;
-  pictureFile = toStandardOutput ? stdout : target.file();
-  pictureError = &error;
-  // No keys: the loader asks for none.
-  ScriptDisplay headless;
-  int code = RunOnDisplay("quarven", {&headless}, run, LoadAndDraw);
-  picture = nullptr;
-  // Whatever the run got to, a stop leaves no picture (the target's
-  // destructor removes the temporary file).
-  if (StopRequested()) return BreakExitCode;
-  if (!error.empty()) return -1;
-  if (code != 0) return code;
-  if (!toStandardOutput && !target.Commit(error)) return -1;
-  return 0;
+std::unique_ptr<OutputWriter> MakeFilePictureWriter(const ViewerCommandLine&) {
+  return std::make_unique<FilePictureWriter>();
 }

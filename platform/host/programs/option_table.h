@@ -52,6 +52,8 @@ constexpr Completion PngFiles{Completion::Files, ".png"};
 constexpr Completion AnyFile{Completion::Files, ""};
 // The sizes file managers ask for: normal, large, x-large, xx-large.
 constexpr Completion ThumbnailSizes{Completion::Words, "128 256 512 1024"};
+// The viewers' FILE.
+constexpr Completion FileCompletion = NfoFiles;
 
 struct OptionArgument {
   const char* name = nullptr;  // "OUT.png"; nullptr: no more arguments

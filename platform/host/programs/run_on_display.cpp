@@ -27,7 +27,7 @@ Display* OpenFirst(const std::vector<Display*>& displays, std::string& problem,
 }  // namespace
 
 int RunOnDisplay(const char* programName, const std::vector<Display*>& displays, HostRun& run,
-                 void (*procedure)()) {
+                 const std::function<void()>& procedure) {
   bool real = !displays.empty() && displays.front()->clockKind() == ClockKind::Real;
   // SIGINT, SIGTERM and SIGHUP end a run a person watches at once, from the
   // first question a display asks on.

@@ -4,9 +4,11 @@
 // cells), scaled by area averaging to fit SIZE x SIZE with the 4:3 of the
 // monitor.
 #pragma once
-#include <string>
+#include <memory>
 
-#include "platform/host/run/host_system.h"
+// Declared only: the option table includes this header for the sizes.
+class OutputWriter;
+struct ViewerCommandLine;
 
 // The sizes file managers ask for run from 128 to 1024 ("xx-large").
 constexpr int MinThumbnailSize = 1, MaxThumbnailSize = 1024;
@@ -17,11 +19,7 @@ struct ThumbnailSize {
 // The largest 4:3 picture within size x size (rounded, at least 1x1).
 ThumbnailSize FitThumbnail(int size);
 
-// Runs the viewer on the file run names, on an emulated PC of its own and
-// the virtual clock, up to its first wait for a key, and writes that screen
-// to out ("-": standard output) as --png writes: beside it, renamed over it
-// once whole. Returns the program's exit code: 0 when written, a run-time
-// error's number (its report in run.standardOutput) when the file could not
-// be read, BreakExitCode when a signal stopped it; when the picture cannot
-// be written, -1 with the reason in error.
-int WriteThumbnail(const std::string& out, int size, HostRun& run, std::string& error);
+// Runs the viewer on the file the run names, on an emulated PC of its own
+// and the virtual clock, up to its first wait for a key, and writes that
+// screen.
+std::unique_ptr<OutputWriter> MakeThumbnailWriter(const ViewerCommandLine& line);

@@ -4,15 +4,11 @@
 
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
-#include "platform/host/programs/file_picture.h"
-#include "platform/host/programs/picture_target.h"
-#include "platform/host/programs/printable_name.h"
+#include "platform/host/programs/outputs.h"
 #include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/run_on_display.h"
-#include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
-#include "platform/host/run/regular_file.h"
 #include "platform/host/run/stream_input.h"
 #include "platform/host/stop/stop_signals.h"
 #include "viewer/program_run.h"
@@ -24,9 +20,7 @@ int Refuse(const ViewerProgram& program, const std::string& problem) {
   return ExitStatus::CommandLine;
 }
 
-// What the program writes (a run-time error's report, the ^C of a break),
-// on standard output where it writes it, or on standard error where
-// standard output carries the picture.
+// What the program writes after a break: its report and the ^C.
 void WriteReport(const HostRun& run, int code, std::FILE* out) {
   std::fwrite(run.standardOutput.data(), 1, run.standardOutput.size(), out);
   if (code == BreakExitCode) std::fputs("^C\n", out);
@@ -38,30 +32,6 @@ HostRun RunFor(const ViewerCommandLine& line) {
   run.fileArgument = line.file;
   run.lineFeedEnds = line.lineFeeds;
   return run;
-}
-
-int WritePicture(const ViewerProgram& program, const ViewerCommandLine& line, ViewerInput& input) {
-  std::string problem;
-  if (!CheckPictureTarget(line.picture, problem)) return Refuse(program, problem);
-  if (!input.named && !FileReadable(DefaultFile, problem)) {
-    return Refuse(program, problem + "; name the file to draw: " + program.name + " --png " +
-                               PrintableName(line.picture) + " FILE");
-  }
-  if (input.streamFd < 0 && SameFile(line.picture, line.file.empty() ? DefaultFile : line.file)) {
-    return Refuse(program, PrintableName(line.picture) +
-                               " is the file to draw; name another file for the picture");
-  }
-  HostRun run = RunFor(line);
-  std::string error;
-  int code = WriteFilePicture(line.picture, run, input.streamFd, error);
-  if (code < 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
-                 PrintableName(line.picture).c_str(), error.c_str());
-    return ExitStatus::CannotWrite;
-  }
-  WriteReport(run, code, line.picture == StandardStreamName ? stderr : stdout);
-  PrintRunNotes(program.name, input.shownName, input.named, run);
-  return code;
 }
 
 int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
@@ -80,27 +50,6 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
   }
   int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
   PrintRunNotes(program.name, input.shownName, input.named, run);
-  return code;
-}
-
-// The first page for a file manager; the notes of a run would reach no one.
-int WriteFirstPage(const ViewerProgram& program, const ViewerCommandLine& line) {
-  std::string problem;
-  if (!CheckPictureTarget(line.thumbnail, problem)) return Refuse(program, problem);
-  if (SameFile(line.thumbnail, line.file)) {
-    return Refuse(program, PrintableName(line.thumbnail) +
-                               " is the file to draw; name another file for the picture");
-  }
-  HostRun run;
-  run.fileArgument = line.file;
-  std::string error;
-  int code = WriteThumbnail(line.thumbnail, line.thumbnailSize, run, error);
-  if (code < 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program.name,
-                 PrintableName(line.thumbnail).c_str(), error.c_str());
-    return ExitStatus::CannotWrite;
-  }
-  WriteReport(run, code, line.thumbnail == StandardStreamName ? stderr : stdout);
   return code;
 }
 
@@ -125,15 +74,10 @@ int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int a
     default:
       break;
   }
-  if (line.action == ViewerCommandLine::Action::Thumbnail) {
-    if (!FileReadable(line.file, problem)) return Refuse(program, problem);
-    return WriteFirstPage(program, line);
-  }
+  if (IsOutput(line)) return WriteOutput(program, line);
   ViewerInput input;
   if (!ChooseViewerInput(program, line, input, problem)) return Refuse(program, problem);
-  int code = line.action == ViewerCommandLine::Action::Picture
-                 ? WritePicture(program, line, input)
-                 : View(program, displays, line, input);
+  int code = View(program, displays, line, input);
   CloseViewerInput(input);
   return code;
 }

@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "platform/host/frontends/web/web_display.h"
+#include "platform/host/picture/picture_size.h"
+#include "platform/host/picture/window_layout.h"
 #include "platform/host/programs/held_lines.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/run/host_system.h"
 #include "viewer/line_table.h"
 #include "viewer/program_run.h"
 
@@ -32,6 +36,18 @@ std::string Notes(const std::string& name, const HostRun& run) {
 }
 
 }  // namespace
+
+// The numbers the page draws and speaks by, from the program's own tables:
+// the picture's dots, the height of its 4:3 area at one dot a pixel across,
+// the longest file name a run takes and the exit code of a break. JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
+  static const std::string facts =
+      "{\"width\":" + std::to_string(PictureWidth) + ",\"height\":" +
+      std::to_string(PictureHeight) + ",\"stretchedHeight\":" + std::to_string(StretchedHeight) +
+      ",\"nameBytes\":" + std::to_string(MaxFileArgumentLength) +
+      ",\"breakExitCode\":" + std::to_string(BreakExitCode) + "}";
+  return facts.c_str();
+}
 
 // The run ended, writing output on standard output, with notes for the
 // page to show (its exit code is WebRun's result).

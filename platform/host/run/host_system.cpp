@@ -36,7 +36,7 @@ HostRun& CurrentRun() {
   return *current;
 }
 
-int RunOnHost(HostRun& run, void (*program)()) {
+int RunOnHost(HostRun& run, const std::function<void()>& program) {
   HostRun* outer = current;
   current = &run;
   // The arena is made once per HostRun, so that a test may run several

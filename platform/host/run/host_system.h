@@ -3,6 +3,7 @@
 #pragma once
 #include <csetjmp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct HostRun {
 // (none hold one) and the procedure given here. A procedure therefore keeps
 // the objects it needs with destructors in its caller, outside the run (see
 // file_picture.cpp). onExit runs before the jump and may use anything.
-int RunOnHost(HostRun& run, void (*program)());
+int RunOnHost(HostRun& run, const std::function<void()>& program);
 HostRun& CurrentRun();
 // The end of the current run with code, which may be one the program never
 // gives (a script out of keys): as SystemExit.

@@ -30,10 +30,17 @@ void PrepareStopRequests() {
 #ifndef __EMSCRIPTEN__  // a page has no signals to wake for
   if (wakeRead >= 0) return;
   int fds[2];
-  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  // Above standard error: with a standard stream closed, the pipe would
+  // take its number and stand in for it.
+  for (int& fd : fds) {
+    if (fd > STDERR_FILENO) continue;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    fd = moved;
   }
+  wakeRead = fds[0];
+  wakeWrite = fds[1];
 #endif
 }
 

@@ -4,12 +4,12 @@
 // show.
 'use strict';
 (function () {
-  const Width = 720, Height = 400, Aspect = 4 / 3;
+  // The picture's size, its 4:3 area, the longest name a run takes and a
+  // break's exit code: the program's own numbers (WebFacts), once it is loaded.
+  let Width = 0, Height = 0, StretchedHeight = 0, NameBytes = 0, BreakExitCode = 0;
   const NoEvent = -1, NewRunEvent = -2, Ctrl = 1, Alt = 2, Shift = 4;
   const SampleName = 'QUARVEN.NFO';
   const Folder = '/files';
-  const NameBytes = 255;  // the longest name the program takes
-  const BreakExitCode = 255;
   // The wheel: a notch of a mouse wheel is about 100 pixels or 3 lines in
   // the browsers; finer steps (touchpads) add up to whole notches.
   const NotchPixels = 100, LinePixels = NotchPixels / 3, PageMode = 2;
@@ -20,7 +20,7 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
-  const image = context.createImageData(Width, Height);
+  let image = null;
   const view = document.getElementById('view');
   const box = document.getElementById('screen-box');
   const text = document.getElementById('text');
@@ -62,9 +62,10 @@
   // where at least one CSS pixel a dot does; below that, the largest 4:3
   // area, smoothly scaled.
   function place() {
+    if (!Width) return;  // until the program says its size
     const ratio = window.devicePixelRatio || 1;
     const areaWidth = view.clientWidth, areaHeight = view.clientHeight;
-    const stretched = Width / Aspect;
+    const stretched = StretchedHeight;
     const fit = Math.min(areaWidth / Width, areaHeight / stretched);
     let w, h;
     if (fit >= 1) {
@@ -444,6 +445,16 @@
   place();
   Promise.all([createQuarven({page: page}), firstFile()]).then(function (both) {
     program = both[0];
+    const facts = JSON.parse(program.UTF8ToString(program._WebFacts()));
+    Width = facts.width;
+    Height = facts.height;
+    StretchedHeight = facts.stretchedHeight;
+    NameBytes = facts.nameBytes;
+    BreakExitCode = facts.breakExitCode;
+    canvas.width = Width;
+    canvas.height = Height;
+    image = context.createImageData(Width, Height);
+    place();
     state.ready = performance.now();
     program.FS.mkdir(Folder);
     if (!file) file = both[1];

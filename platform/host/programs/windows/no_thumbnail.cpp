@@ -1,8 +1,20 @@
 // --thumbnail on Windows: Explorer asks no program for thumbnails (it loads
 // thumbnail handlers), so none is made; the option is refused with why.
+#include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/thumbnail.h"
 
-int WriteThumbnail(const std::string&, int, HostRun&, std::string& error) {
-  error = "thumbnails are made for the file managers of Linux desktops, not on Windows";
-  return -1;
+namespace {
+
+class NoThumbnail : public OutputWriter {
+ public:
+  int Write(HostRun&, std::FILE*, std::string& error) override {
+    error = "thumbnails are made for the file managers of Linux desktops, not on Windows";
+    return -1;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<OutputWriter> MakeThumbnailWriter(const ViewerCommandLine&) {
+  return std::make_unique<NoThumbnail>();
 }
