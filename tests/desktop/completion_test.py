@@ -38,7 +38,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "release.Nfo", "sub"]
-QUARVEN_OPTIONS = ["--", "--help", "--lf", "--pixels", "--png", "--thumbnail", "--version", "-h"]
+QUARVEN_OPTIONS = ["--", "--help", "--lf", "--links", "--no-links", "--pixels", "--png", "--thumbnail",
+                   "--version", "-h"]
 
 # the words, what is offered (sorted)
 CASES = [

@@ -30,6 +30,7 @@ SCRIPTS = [
     ("harness/layering_test.py", test_main.SKIPPED, False),
     ("terminal/differential_test.py", test_main.SKIPPED, False),
     ("terminal/xterm_wheel_test.py", test_main.SKIPPED, False),
+    ("terminal/links_test.py", test_main.SKIPPED, False),
     ("sixel/real_terminals_test.py", test_main.SKIPPED, False),
     ("sixel/pixels_run_test.py", test_main.SKIPPED, False),
     ("sixel/hostile_answers_test.py", test_main.SKIPPED, False),

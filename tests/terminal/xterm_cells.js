@@ -6,7 +6,8 @@
 // {"resize": [C, R]} or {"check": NAME}. A check prints
 // {"check": NAME, "rows": [{"text": [...], "runs": [[count, fg, bg], ...]}]}:
 // each cell's characters ("" for an empty cell), and runs of cells of one
-// colour pair, a colour being "rRRGGBB", "pN" (palette entry) or "d" (default).
+// colour pair, a colour being "rRRGGBB", "pN" (palette entry) or "d" (default),
+// and "links": runs of cells inside one hyperlink (OSC 8), [first, count, uri].
 "use strict";
 const path = require("path");
 const { Terminal } = require(path.join(__dirname, "..", "node_modules", "@xterm", "headless"));
@@ -22,6 +23,13 @@ function colour(cell, background) {
   return "p" + value;
 }
 
+// xterm.js keeps a cell's hyperlink in its extended attributes and the
+// link's URI in its link service, neither of which it offers publicly.
+function linkOf(term, cell) {
+  const id = cell.extended ? cell.extended.urlId : 0;
+  return id ? term._core._oscLinkService.getLinkData(id).uri : "";
+}
+
 function screen(term) {
   const buffer = term.buffer.active;
   const rows = [];
@@ -29,9 +37,17 @@ function screen(term) {
     const line = buffer.getLine(buffer.viewportY + y);
     const text = [];
     const runs = [];
+    const links = [];
     for (let x = 0; x < term.cols; ++x) {
       const cell = line.getCell(x);
       text.push(cell.getChars());
+      const uri = linkOf(term, cell);
+      const lastLink = links[links.length - 1];
+      if (uri && lastLink && lastLink[2] === uri && lastLink[0] + lastLink[1] === x) {
+        ++lastLink[1];
+      } else if (uri) {
+        links.push([x, 1, uri]);
+      }
       const fg = colour(cell, false);
       const bg = colour(cell, true);
       const last = runs[runs.length - 1];
@@ -41,7 +57,7 @@ function screen(term) {
         runs.push([1, fg, bg]);
       }
     }
-    rows.push({ text, runs });
+    rows.push({ text, runs, links });
   }
   return rows;
 }

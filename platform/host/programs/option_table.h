@@ -23,6 +23,7 @@
 #pragma once
 #include <string>
 
+#include "platform/host/frontends/terminal/terminal_links.h"
 #include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/viewer_program.h"
 
@@ -33,7 +34,8 @@ struct ViewerCommandLine {
   bool fileNamed = false;  // FILE was given (perhaps empty)
   std::string picture;     // the PNG file for --png
   bool pixels = false;
-  bool lineFeeds = false;  // --lf: an LF without CR ends a line too
+  LinkChoice links = LinkChoice::Auto;  // --links, --no-links: the last given
+  bool lineFeeds = false;               // --lf: an LF without CR ends a line too
   // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
   std::string thumbnail;
   int thumbnailSize = 0;
@@ -92,6 +94,11 @@ bool SetText(ViewerCommandLine& line, char** values, std::string&) {
 template <ViewerCommandLine::Action Action>
 bool SetAction(ViewerCommandLine& line, char**, std::string&) {
   if (line.action == ViewerCommandLine::Action::View) line.action = Action;
+  return true;
+}
+template <LinkChoice Choice>
+bool SetLinks(ViewerCommandLine& line, char**, std::string&) {
+  line.links = Choice;
   return true;
 }
 bool SetThumbnail(ViewerCommandLine& line, char** values, std::string& problem);
@@ -164,6 +171,24 @@ inline constexpr OptionRow ViewerOptions[] = {
                "images, where the terminal can show them: at the largest whole scale that fits, "
                "or averaged down where the terminal is smaller than 720×400 pixels.",
      .apply = SetFlag<&ViewerCommandLine::pixels>},
+    {.flag = "--links",
+     .programs = Program::InTerminal,
+     .brief = "make the page's links hyperlinks in any terminal",
+     .help = "make the URLs and e-mail addresses the page shows hyperlinks (OSC 8) whatever "
+             "the terminal; by default only where it is known to show them",
+     .manual = "Make the URLs and e-mail addresses the page shows hyperlinks (OSC 8) that the "
+               "terminal opens, whatever the terminal. By default they are made only where the "
+               "terminal is known to show them: VTE 0.50 and later, kitty, WezTerm, foot, "
+               "iTerm2 and Windows Terminal; never inside GNU screen, and inside tmux only where "
+               "tmux names hyperlinks among its terminal's features. Only http, https, ftp and "
+               "mailto links of printable characters, at most 2000, are made.",
+     .apply = SetLinks<LinkChoice::On>},
+    {.flag = "--no-links",
+     .programs = Program::InTerminal,
+     .brief = "make no hyperlinks",
+     .help = "make no hyperlinks, whatever the terminal",
+     .manual = "Make no hyperlinks, whatever the terminal.",
+     .apply = SetLinks<LinkChoice::Off>},
     {.flag = "--",
      .brief = "end of the options",
      .help = "end of the options: the next argument is FILE",

@@ -20,17 +20,18 @@ constexpr std::unique_ptr<Display> (*PictureDisplays[])(TerminalTty&) = {
 
 }  // namespace
 
-TerminalDisplays::TerminalDisplays() : text_(Make<TerminalDisplay>(tty_)) {
+TerminalDisplays::TerminalDisplays() : text_(tty_) {
   for (auto make : PictureDisplays) pictures_.push_back(make(tty_));
 }
 
 TerminalDisplays::~TerminalDisplays() = default;
 
-std::vector<Display*> TerminalDisplays::Choice(bool pixels) {
+std::vector<Display*> TerminalDisplays::Choice(bool pixels, LinkChoice links) {
   std::vector<Display*> choice;
   if (pixels) {
     for (const auto& display : pictures_) choice.push_back(display.get());
   }
-  choice.push_back(text_.get());
+  text_.ShowLinks(links);
+  choice.push_back(&text_);
   return choice;
 }

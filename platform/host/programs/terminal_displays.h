@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "platform/host/frontends/display.h"
+#include "platform/host/frontends/terminal/terminal_display.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
 
 class TerminalDisplays {
  public:
   TerminalDisplays();
   ~TerminalDisplays();
-  // The choice for RunOnDisplay; pixels: the adapter's picture is wanted.
-  std::vector<Display*> Choice(bool pixels);
+  // The choice for RunOnDisplay; pixels: the adapter's picture is wanted;
+  // links: whether the text display makes hyperlinks.
+  std::vector<Display*> Choice(bool pixels, LinkChoice links = LinkChoice::Auto);
 
  private:
   TerminalTty tty_;
   std::vector<std::unique_ptr<Display>> pictures_;
-  std::unique_ptr<Display> text_;
+  TerminalDisplay text_;
 };

@@ -9,5 +9,7 @@
 int main(int argc, char** argv) {
   TerminalDisplays terminal;
   return RunViewer(
-      {"quarven", Program::Terminal}, [&](bool pixels) { return terminal.Choice(pixels); }, argc, argv);
+      {"quarven", Program::Terminal},
+      [&](const ViewerCommandLine& line) { return terminal.Choice(line.pixels, line.links); }, argc,
+      argv);
 }

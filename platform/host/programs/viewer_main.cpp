@@ -48,7 +48,7 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
       return BreakExitCode;
     }
   }
-  int code = RunOnDisplay(program.name, displays(line.pixels), run, RunProgram);
+  int code = RunOnDisplay(program.name, displays(line), run, RunProgram);
   PrintRunNotes(program.name, input.shownName, input.named, run);
   return code;
 }

@@ -9,8 +9,8 @@
 #include "platform/host/programs/command_line.h"
 
 // The displays a run may be shown on, in the order they are tried, as the
-// command line asks (pixels: --pixels).
-using DisplayChoice = std::function<std::vector<Display*>(bool pixels)>;
+// command line asks (--pixels, --links).
+using DisplayChoice = std::function<std::vector<Display*>(const ViewerCommandLine& line)>;
 
 // The program's exit status.
 int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv);

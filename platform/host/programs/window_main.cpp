@@ -20,13 +20,14 @@ int Run(WindowDisplay& window, std::vector<std::string> words) {
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   return RunViewer(
-      WindowProgram, [&](bool) { return std::vector<Display*>{&window}; }, (int)words.size(),
-      argv.data());
+      WindowProgram, [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; },
+      (int)words.size(), argv.data());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+<<<<<<< HEAD
   std::vector<std::string> words(argv, argv + argc);
   std::string file;
   // Started from the desktop's menu, with nothing to show: ask.
@@ -46,4 +47,10 @@ int main(int argc, char** argv) {
     window.SetTitle(WindowTitle(next));
     words = WithFile(words, next);
   }
+=======
+  WindowDisplay window("QUARVEN");
+  return RunViewer(
+      {"quarven-window", Program::Window},
+      [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; }, argc, argv);
+>>>>>>> main
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/host/finding/links.h"
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_screen.h"
 
@@ -28,7 +29,25 @@ bool TerminalDisplay::Start(std::string&) {
       ColourDepthFromEnvironment(), TerminalAbilitiesFor(caps()), TerminalCodes(caps()));
   glyphs_ = GlyphEncoding::ForLocale(caps());
   presenter_->UseGlyphs(glyphs_);
+  links_ = TerminalShowsLinks(linkChoice_);
   return true;
+}
+
+void MarkLinks(TerminalScreen& picture) {
+  picture.links.clear();
+  uint8_t codes[PictureColumns];
+  for (auto& row : picture.cells) {
+    for (int c = 0; c < PictureColumns; ++c) {
+      row[c].link = 0;
+      codes[c] = row[c].code;
+    }
+    for (const Link& link : FindLinks(codes, PictureColumns)) {
+      picture.links.push_back(link.url);
+      for (int c = link.first; c < link.first + link.length && c < PictureColumns; ++c) {
+        row[c].link = (uint16_t)picture.links.size();
+      }
+    }
+  }
 }
 
 void TerminalDisplay::CheckSize() {
@@ -57,6 +76,7 @@ void TerminalDisplay::Present(Machine& machine) {
   if (closed() || !fits_) return;
   if (presented_ && machine.changes() == presentedChanges_) return;
   ComposeScreen(machine, presenter_->depth(), picture_);
+  if (links_) MarkLinks(picture_);
   if (presenter_->shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
     unshownRowInked_ = true;
   }
@@ -72,6 +92,7 @@ void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {
   // A failed run leaves its last picture standing, where it fits.
   if (exitCode != 0 && fits_) {
     ComposeScreen(machine, presenter_->depth(), picture_);
+    if (links_) MarkLinks(picture_);
     presenter_->Present(picture_, out);
     presenter_->Release(picture_.cursorRow, picture_.cursorColumn, out);
   } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
+#include "platform/host/frontends/terminal/terminal_links.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "platform/host/frontends/terminal/tty_display.h"
 
@@ -16,6 +17,9 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps);
 class TerminalDisplay : public TtyDisplay {
  public:
   explicit TerminalDisplay(TerminalTty& tty) : TtyDisplay(tty, "text") {}
+  // Whether the links of the page go out as hyperlinks (Auto: where the
+  // terminal is known to show them); before the run.
+  void ShowLinks(LinkChoice choice) { linkChoice_ = choice; }
   // Where row 25 held something during the run that a terminal of 24 rows
   // did not show.
   std::string NoteAfterRun() const override;
@@ -36,4 +40,9 @@ class TerminalDisplay : public TtyDisplay {
   uint64_t presentedChanges_ = 0;
   bool presented_ = false;
   bool unshownRowInked_ = false;
+  LinkChoice linkChoice_ = LinkChoice::Auto;
+  bool links_ = false;
 };
+
+// Marks the cells of the links each row of picture shows, in picture.links.
+void MarkLinks(TerminalScreen& picture);

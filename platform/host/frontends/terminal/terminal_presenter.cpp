@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/host/frontends/terminal/terminal_links.h"
+
 namespace {
 
 // Bytes a scroll costs beside the rows it brings in: setting the region,
@@ -14,6 +16,9 @@ constexpr int MaxSingleScrolls = 4;
 constexpr int MaxLineFeeds = 3;
 // Background colours told apart when counting the blanks of rows.
 constexpr int BlankKinds = 8;
+// The links kept numbered; beyond them the numbers start again, and the
+// terminal is drawn anew.
+constexpr size_t KeptLinks = 4096;
 
 // What a sequence of the codes spells, "" where the terminal has none.
 template <typename Code>
@@ -32,6 +37,7 @@ uint64_t RowHash(const TerminalCell* cells, int count) {
     mix(cells[c].code);
     mix(cells[c].fg);
     mix(cells[c].bg);
+    mix(cells[c].link);
   }
   return h;
 }
@@ -94,8 +100,24 @@ void TerminalPresenter::Reset(std::string& out) {
   shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
 }
 
+uint16_t TerminalPresenter::LinkId(const std::string& url) {
+  auto known = linkIds_.find(url);
+  if (known != linkIds_.end()) return known->second;
+  std::string probe;
+  if (!AppendLinkStart(url, probe)) return 0;
+  linkUrls_.push_back(url);
+  return linkIds_[url] = (uint16_t)linkUrls_.size();
+}
+
 void TerminalPresenter::Compose(const TerminalScreen& picture) {
   border_ = picture.border;
+  if (linkUrls_.size() + picture.links.size() > KeptLinks) {
+    linkUrls_.clear();
+    linkIds_.clear();
+    valid_ = false;
+  }
+  std::vector<uint16_t> ids(picture.links.size());
+  for (size_t k = 0; k < ids.size(); ++k) ids[k] = LinkId(picture.links[k]);
   TerminalCell blank = Blank(picture.border);
   for (int r = 0; r < rows_; ++r) {
     TerminalCell* row = &frame_[(size_t)r * columns_];
@@ -104,6 +126,7 @@ void TerminalPresenter::Compose(const TerminalScreen& picture) {
       int q = c - left_;
       bool inside = p >= 0 && p < shownRows_ && q >= 0 && q < PictureColumns;
       row[c] = inside ? picture.cells[p][q] : blank;
+      if (row[c].link) row[c].link = row[c].link <= ids.size() ? ids[row[c].link - 1] : 0;
     }
     frameHashes_[r] = RowHash(row, columns_);
     CountBlanks(r);
@@ -116,6 +139,7 @@ void TerminalPresenter::Present(const TerminalScreen& picture, std::string& out)
   Scroll scroll = FindScroll();
   if (scroll.shift != 0) ApplyScroll(scroll, out);
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
+  SetLink(0, out);
   shadowHashes_ = frameHashes_;  // the terminal shows the frame now
   if (picture.cursorShown && picture.cursorRow < shownRows_) {
     MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
@@ -129,6 +153,7 @@ void TerminalPresenter::Present(const TerminalScreen& picture, std::string& out)
 }
 
 void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& out) {
+  SetLink(0, out);
   out += "\x1b[0m";
   fgKnown_ = bgKnown_ = false;
   if (regionSet_) {
@@ -382,6 +407,7 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
             !abilities_.repeat && codes().EraseChars(count, erase) && differing > (int)erase.size();
       }
       if (erased) {
+        SetLink(0, out);
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
         out += erase;
@@ -399,6 +425,7 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
       if (glyph.size() + repeat.size() < (size_t)differing * glyph.size()) {
         MoveTo(row, c, out);
         SetPen(wanted[c], out);
+        SetLink(wanted[c].link, out);
         out += glyph;
         out += repeat;
         take(end);
@@ -410,6 +437,7 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
     }
     MoveTo(row, c, out);
     SetPen(wanted[c], out);
+    SetLink(wanted[c].link, out);
     out += glyph;
     take(c + 1);
     if (++column_ == columns_) cursorKnown_ = false;
@@ -417,7 +445,7 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
 }
 
 bool TerminalPresenter::Writable(const TerminalCell& cell) const {
-  if (cell.code == 0 || !bgKnown_ || cell.bg != bg_) return false;
+  if (cell.code == 0 || !bgKnown_ || cell.bg != bg_ || cell.link != link_) return false;
   return cell.blank() || (fgKnown_ && cell.fg == fg_);
 }
 
@@ -510,4 +538,11 @@ void TerminalPresenter::SetPen(const TerminalCell& cell, std::string& out) {
     bgKnown_ = true;
     bg_ = cell.bg;
   }
+}
+
+void TerminalPresenter::SetLink(uint16_t link, std::string& out) {
+  if (link == link_) return;
+  if (link_ != 0) AppendLinkEnd(out);
+  link_ = 0;
+  if (link != 0 && AppendLinkStart(linkUrls_[link - 1], out)) link_ = link;
 }

@@ -4,10 +4,12 @@
 // glyph repeated and trailing blanks erased where the terminal can, cursor
 // moves and colour changes only where needed. A terminal larger than the
 // picture shows it in its middle, the rest in the border colour; one of
-// FewestTerminalRows shows the picture's top rows.
+// FewestTerminalRows shows the picture's top rows. Cells of a link go out
+// inside its hyperlink, which is closed again before anything else.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
@@ -90,6 +92,8 @@ class TerminalPresenter {
   bool VerticalMoveStays(int from, int to) const;
   bool LineFeedMoves(int from) const;
   void SetPen(const TerminalCell& cell, std::string& out);
+  void SetLink(uint16_t link, std::string& out);
+  uint16_t LinkId(const std::string& url);
   bool Writable(const TerminalCell& cell) const;
   const TerminalCodes& codes() const { return codes_; }
   TerminalCell* ShadowRow(int row) { return &shadow_[(size_t)row * columns_]; }
@@ -121,4 +125,10 @@ class TerminalPresenter {
   bool regionSet_ = false;  // a scroll region other than the whole screen
   int regionTop_ = 0, regionBottom_ = 0;
   int cursorVisible_ = -1;  // -1 unknown
+  // The URLs of the links drawn, numbered from 1 across pictures so that
+  // a cell's link compares as it is shown; the hyperlink in force, 0 when
+  // none (always so between pictures).
+  std::vector<std::string> linkUrls_;
+  std::unordered_map<std::string, uint16_t> linkIds_;
+  uint16_t link_ = 0;
 };

@@ -2,6 +2,8 @@
 // terminal colours and the cursor.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/host/frontends/terminal/terminal_cells.h"
 #include "platform/host/pc/vga/vga_crtc.h"
@@ -18,6 +20,7 @@ constexpr int FewestTerminalRows = 24;
 struct TerminalCell {
   uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h
   uint32_t fg = 0, bg = 0;  // fg is 0 in a blank, which shows no foreground
+  uint16_t link = 0;        // 0: none; n: the hyperlink to links[n - 1] of its picture
 
   bool blank() const { return code == 0x20; }
   bool operator==(const TerminalCell&) const = default;
@@ -28,6 +31,7 @@ struct TerminalScreen {
   bool cursorShown = false;
   int cursorRow = 0, cursorColumn = 0;  // 0-based, meaningful also when hidden
   uint32_t border = 0;                  // the overscan colour, shown around the picture
+  std::vector<std::string> links;       // the URLs the cells' links lead to
 };
 
 // The text row that terminal row t shows when CRTC register 09h holds

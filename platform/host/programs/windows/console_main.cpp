@@ -8,5 +8,10 @@ int wmain(int argc, wchar_t** argv) {
   TerminalTty console;
   TerminalDisplay text(console);
   return RunViewerOnWindows(
-      {"quarven", Program::Console}, [&](bool) { return std::vector<Display*>{&text}; }, argc, argv);
+      {"quarven", Program::Console},
+      [&](const ViewerCommandLine& line) {
+        text.ShowLinks(line.links);
+        return std::vector<Display*>{&text};
+      },
+      argc, argv);
 }

@@ -74,8 +74,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     pointers.push_back(nullptr);
     int code = RunViewerOnWindows(
-        WindowProgram, [&](bool) { return std::vector<Display*>{&window}; }, (int)words.size(),
-        pointers.data());
+        WindowProgram, [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; },
+        (int)words.size(), pointers.data());
     file = window.TakeNextFile();
     if (file.empty()) return code;
     words = WithFile(words, file);
