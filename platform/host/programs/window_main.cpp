@@ -27,7 +27,6 @@ int Run(WindowDisplay& window, std::vector<std::string> words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-<<<<<<< HEAD
   std::vector<std::string> words(argv, argv + argc);
   std::string file;
   // Started from the desktop's menu, with nothing to show: ask.
@@ -47,10 +46,4 @@ int main(int argc, char** argv) {
     window.SetTitle(WindowTitle(next));
     words = WithFile(words, next);
   }
-=======
-  WindowDisplay window("QUARVEN");
-  return RunViewer(
-      {"quarven-window", Program::Window},
-      [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; }, argc, argv);
->>>>>>> main
 }
