@@ -78,7 +78,7 @@ void PictureDisplay::Pump(Machine& machine, KeyPath& keys) {
   }
 }
 
-void PictureDisplay::Ring() {
+void PictureDisplay::SendBell() {
   if (written_ < out_.size()) {
     out_ += "\a";  // after the picture in flight, never inside it
   } else {

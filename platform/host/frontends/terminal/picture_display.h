@@ -34,13 +34,13 @@ class PictureDisplay : public TtyDisplay {
   std::string NoteAfterRun() const override;
 
  protected:
-  void Show(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
+  void Present(Machine& machine, KeyPath& keys) override { Pump(machine, keys); }
   bool Paced() const override { return true; }
   bool Busy() const override { return written_ < out_.size(); }
-  int ShowDueInMs() const override { return pacing_.DueInMs(); }
+  int PresentDueInMs() const override { return pacing_.DueInMs(); }
   // Late answers (after a resize's wait) are taken as answers, never keys.
   void Filter(std::string& bytes) override;
-  void Ring() override;
+  void SendBell() override;
 
   // Lays the picture out for the screen as it is now (at the start, after
   // a resize); sets fits_.

@@ -71,7 +71,7 @@ void TerminalDisplay::CheckSize() {
   }
 }
 
-void TerminalDisplay::Present(Machine& machine) {
+void TerminalDisplay::Present(Machine& machine, KeyPath&) {
   CheckSize();
   if (closed() || !fits_) return;
   if (presented_ && machine.changes() == presentedChanges_) return;

@@ -26,10 +26,9 @@ class TerminalDisplay : public TtyDisplay {
 
  private:
   bool Start(std::string& problem) override;
-  void Show(Machine& machine, KeyPath&) override { Present(machine); }
+  void Present(Machine& machine, KeyPath& keys) override;
   void Finish(Machine& machine, int exitCode, std::string& out) override;
 
-  void Present(Machine& machine);
   void CheckSize();
 
   GlyphEncoding glyphs_ = GlyphEncoding::Utf8();

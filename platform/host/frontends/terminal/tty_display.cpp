@@ -47,14 +47,14 @@ bool TtyDisplay::TakeBytes(const std::string& bytes, KeyPath& keys) {
 }
 
 void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
-  Show(machine, keys);
+  Present(machine, keys);
   for (;;) {
     if (closed_) {
       keys.Lost();
       return;
     }
     std::string bytes;
-    int wait = input_.HeldWaitMs(), due = ShowDueInMs();
+    int wait = input_.HeldWaitMs(), due = PresentDueInMs();
     if (due >= 0 && (wait < 0 || due < wait)) wait = due;
     switch (tty_.Read(bytes, wait, Busy())) {
       case TerminalTty::Event::Input:
@@ -62,17 +62,17 @@ void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
         break;
       case TerminalTty::Event::Timeout:
         if (input_.ExpireHeld(keys)) return;
-        Show(machine, keys);
+        Present(machine, keys);
         break;
       case TerminalTty::Event::Signal:
         // A stop is taken by the machine once we return; a resize redraws.
-        Show(machine, keys);
+        Present(machine, keys);
         return;
       case TerminalTty::Event::Closed:
         closed_ = true;
         break;
       case TerminalTty::Event::Writable:
-        Show(machine, keys);
+        Present(machine, keys);
         break;
     }
   }
@@ -87,11 +87,11 @@ void TtyDisplay::PollKeys(Machine& machine, KeyPath& keys) {
     keys.Lost();
   }
   input_.ExpireHeld(keys);
-  if (Paced()) Show(machine, keys);
+  if (Paced()) Present(machine, keys);
 }
 
 void TtyDisplay::Bell() {
-  if (bell_.Due()) Ring();
+  if (bell_.Due()) SendBell();
 }
 
 void TtyDisplay::End(Machine& machine, const RunEnding& ending) {

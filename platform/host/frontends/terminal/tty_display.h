@@ -1,10 +1,10 @@
 // What every display on the controlling terminal shares, written once: the
 // tty opened and refused where terminfo cannot place the cursor, raw mode,
-// the key wait and the poll with the terminal's bytes decoded into the key
-// path, the bell, and the ending that hands the terminal back. A display on
-// the tty says only how a picture goes out (Show, Finish), and, where it
-// asks the terminal questions, what to do when it opens (Start) and which
-// bytes are answers (Filter).
+// the key wait and the poll with the terminal's bytes decoded into the run's
+// input queue, the bell, and the ending that hands the terminal back. A
+// display on the tty says only how a picture goes out (Present, Finish),
+// and, where it asks the terminal questions, what to do when it opens
+// (Start) and which bytes are answers (Filter).
 #pragma once
 #include <string>
 
@@ -22,7 +22,6 @@ class TtyDisplay : public Display {
   bool Open(std::string& problem) final;
   const char* name() const final { return name_; }
   ProgramOutput programOutput() const final;
-  void Present(Machine& machine, KeyPath& keys) final { Show(machine, keys); }
   void WaitForKeys(Machine& machine, KeyPath& keys) final;
   void PollKeys(Machine& machine, KeyPath& keys) final;
   void Bell() final;
@@ -33,20 +32,22 @@ class TtyDisplay : public Display {
   // display's own questions; false with the reason it cannot show here.
   virtual bool Start(std::string& /*problem*/) { return true; }
   // Brings the terminal up to the machine's screen, or, for a display
-  // whose output may wait (Busy), as far as it takes now.
-  virtual void Show(Machine& machine, KeyPath& keys) = 0;
+  // whose output may wait (Busy), as far as it takes now; also from the
+  // key wait and the poll.
+  void Present(Machine& machine, KeyPath& keys) override = 0;
   // The display's output never blocks: it goes out as far as the terminal
   // takes it, at every chance (polls too); Busy while some waits, and the
-  // key wait then wakes when the terminal takes more, to Show again.
+  // key wait then wakes when the terminal takes more, to Present again.
   virtual bool Paced() const { return false; }
   virtual bool Busy() const { return false; }
   // How soon a picture held back (to keep a fade within the terminal's
-  // bytes) is due: the key wait then wakes to Show it; -1 when none is.
-  virtual int ShowDueInMs() const { return -1; }
+  // bytes) is due: the key wait then wakes to Present it; -1 when none is.
+  virtual int PresentDueInMs() const { return -1; }
   // Takes the terminal's answers out of bytes, leaving the keys.
   virtual void Filter(std::string& /*bytes*/) {}
-  // The bell's byte, where it cannot go out at once (inside an image).
-  virtual void Ring() { Send("\a"); }
+  // Sends the bell's byte, or, where it cannot go out at once (inside an
+  // image), keeps it for after.
+  virtual void SendBell() { Send("\a"); }
   // The bytes of the ending, before the report: a normal end (exitCode 0)
   // leaves the terminal cleared, any other the last picture.
   virtual void Finish(Machine& machine, int exitCode, std::string& out) = 0;
