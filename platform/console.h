@@ -7,7 +7,7 @@
 #include "platform/key_codes.h"
 #include "platform/short_string.h"
 
-extern uint8_t TextAttribute;            // attribute of every write and clear
+extern uint8_t TextAttribute;  // attribute of every write and clear
 // Set by the Ctrl+Break hook; the platform keeps it (system.h), the console
 // takes it.
 extern volatile uint8_t BreakRequested;
@@ -21,6 +21,9 @@ uint8_t CursorRow();
 void ClearToEndOfRow();
 void ClearWindow();
 void WriteText(const uint8_t* chars, uint8_t length);
+// Writes cells (character low, attribute high) as they are, no character
+// acting as a control; the cursor moves on as for text.
+void WriteCells(const uint16_t* cells, uint8_t count);
 void WriteNumber(int32_t value);
 void WriteNewLine();
 uint8_t ReadKeyCode();

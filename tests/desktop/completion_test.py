@@ -38,8 +38,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "release.Nfo", "sub"]
-QUARVEN_OPTIONS = ["--", "--help", "--lf", "--links", "--no-links", "--pixels", "--png", "--thumbnail",
-                   "--version", "-h"]
+QUARVEN_OPTIONS = ["--", "--dos", "--help", "--lf", "--links", "--no-links", "--pixels", "--png",
+                   "--thumbnail", "--version", "-h"]
 
 # the words, what is offered (sorted)
 CASES = [
@@ -59,7 +59,7 @@ CASES = [
     (["quarven", "--thumbnail", "256", "a.nfo", "out.png", "-"], QUARVEN_OPTIONS),
     (["quarven", "sub/"], ["sub/inner.txt"]),  # no NFO file there: every file
     (["quarven", "n"], ["notes.txt"]),
-    (["quarven-window", "-"], ["--", "--help", "--lf", "--version", "-h"]),
+    (["quarven-window", "-"], ["--", "--dos", "--help", "--lf", "--version", "-h"]),
     (["quarven-window", "--png", ""], NFO),
     (["quarven-window", "--thumbnail", ""], NFO),
 ]
@@ -119,7 +119,7 @@ ZSH_CASES = [
     ("quarven --thumbnail 256 ", NFO),
     ("quarven --thumbnail 256 a.nfo ", ["pic.PNG", "sub"]),
     ("quarven sub/", ["inner.txt"]),  # no NFO file there: every file
-    ("quarven-window --", ["--help", "--lf", "--version"]),
+    ("quarven-window --", ["--dos", "--help", "--lf", "--version"]),
     ("quarven-window ", NFO),
 ]
 

@@ -54,7 +54,8 @@ def run_trace(program, content, keys, options=(), facts=False, timeout=180):
         for name, data in files.items():
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
-        command = [program, *options]
+        # The DOS program reads files as DOS does; the host does so with --dos.
+        command = [program, *(["--dos"] if program == HOST_TRACE else []), *options]
         facts_path = os.path.join(folder, "facts.json")
         if facts:
             command += ["--facts", facts_path]

@@ -55,7 +55,8 @@ std::vector<uint8_t> Range(int from, int to) {
 }  // namespace
 
 TEST(CharHeight, SetMaxScanLineWritesTheFieldAtTheNextRetraceStartKeepingBits5To7) {
-  for (uint8_t before : {uint8_t{0x4F}, uint8_t{0xAF}, uint8_t{0xE0}, uint8_t{0x00}, uint8_t{0x3F}}) {
+  for (uint8_t before :
+       {uint8_t{0x4F}, uint8_t{0xAF}, uint8_t{0xE0}, uint8_t{0x00}, uint8_t{0x3F}}) {
     for (uint8_t value : {uint8_t{1}, uint8_t{15}, uint8_t{31}}) {
       SCOPED_TRACE("register " + Hex(before) + ", value " + std::to_string(value));
       TestMachine t;

@@ -28,6 +28,8 @@ SCRIPTS = [
     ("windows/windows_installer_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
     ("harness/layering_test.py", test_main.SKIPPED, False),
+    ("harness/format_test.py", test_main.SKIPPED, False),
+    ("harness/build_graph_test.py", test_main.SKIPPED, True),
     ("terminal/differential_test.py", test_main.SKIPPED, False),
     ("terminal/xterm_wheel_test.py", test_main.SKIPPED, False),
     ("terminal/links_test.py", test_main.SKIPPED, False),

@@ -20,14 +20,15 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 QUARVEN = os.path.join(BIN, "quarven")
 WINDOW = os.path.join(BIN, "quarven-window")
 
-USAGE = ("usage: quarven [--help] [--version] [--lf] [--png OUT.png] [--pixels] [--links]"
-         " [--no-links] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--pixels]"
+         " [--links] [--no-links] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
-WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--lf] [--] [FILE]"
+WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--dos] [--lf] [--] [FILE]"
 NO_TERMINAL = ("quarven: there is no terminal to show the viewer on (/dev/tty: No such device "
                "or address); run quarven in a terminal")
 LF_NOTE = ("quarven: unix.nfo: the lines end in LF without CR, so it was read as one line, as DOS "
-           "reads it; quarven --lf reads each LF as a line end")
+           "reads it; without --dos each LF ends a line")
+READ_AS_SAVED = "quarven: unix.nfo: read as saved: LF line ends (--dos reads it as DOS does)"
 
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -71,7 +72,13 @@ CASES = [
     (["--png", "out.png", "empty.nfo"], 0, "", ""),
     (["--png", "out.png", "big.nfo"], 0,
      "quarven: big.nfo: only the first 10000 lines were read: the viewer holds no more\n", ""),
-    (["--png", "out.png", "unix.nfo"], 0, LF_NOTE + "\n", ""),
+    (["--png", "out.png", "unix.nfo"], 0, READ_AS_SAVED + "\n", ""),
+    (["--dos", "--png", "out.png", "unix.nfo"], 0, LF_NOTE + "\n", ""),
+    (["--lf", "--png", "out.png", "unix.nfo"], 0, "", ""),
+    (["--png", "out.png", "wide.nfo"], 0, "quarven: wide.nfo: 2 lines are wider than 80 columns "
+     "(the widest 120); the columns past 80 are not shown\n", ""),
+    (["--dos", "--lf", "a.nfo"], 2, refused("quarven", USAGE, "--dos reads no line end as saved, "
+                                            "--lf reads them so: give one of them"), ""),
 ]
 
 WINDOW_CASES = [
@@ -96,6 +103,7 @@ class CommandLineTest(unittest.TestCase):
             "-x.nfo": b"DASH\r\n",
             "empty.nfo": b"",
             "unix.nfo": b"ONE\nTWO\nTHREE\n",
+            "wide.nfo": b"W" * 81 + b"\r\n" + b"N" * 80 + b"\r\n" + b"W" * 120 + b"\r\n",
             "big.nfo": b"L\r\n" * 10001,
             "pic.png": PNG_SIGNATURE + b"rest",
         }

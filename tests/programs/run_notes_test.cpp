@@ -9,7 +9,7 @@
 TEST(RunNotes, OneLineForEachThatApplies) {
   const std::string lfNote =
       "quarven: f.nfo: the lines end in LF without CR, so it was read as one line, as DOS reads "
-      "it; quarven --lf reads each LF as a line end\n";
+      "it; without --dos each LF ends a line\n";
   struct Case {
     const char* what;
     LoadEnd end;

@@ -89,8 +89,11 @@ class StreamsTest(unittest.TestCase):
 
     def test_a_stream_is_read_to_64_mib(self):
         # One line (no CR at all): the viewer's table never fills first.
-        for mib, note in ((63, b""), (66, b"quarven: standard input: only its first 64 MiB were "
-                                          b"read; the rest was left unread\n")):
+        wide = b"quarven: standard input: 1 line is wider than 80 columns (the widest %d); the " \
+               b"columns past 80 are not shown\n"
+        for mib, note in ((63, wide % (63 << 20)),
+                          (66, b"quarven: standard input: only its first 64 MiB were read; the "
+                               b"rest was left unread\n" + wide % (64 << 20))):
             with self.subTest(mib=mib):
                 done = self.shell("head -c %dM /dev/zero | {q} --png out.png -" % mib)
                 self.assertEqual((done.returncode, done.stderr), (0, note))

@@ -23,8 +23,8 @@ TRACE = os.path.join(BIN, "quarven-trace")
 SAMPLE = os.path.join(os.environ.get("QUARVEN_SOURCE", "."), "samples", "QUARVEN.NFO")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
-USAGE = ("usage: quarven [--help] [--version] [--lf] [--png OUT.png] [--pixels] [--links]"
-         " [--no-links] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--pixels]"
+         " [--links] [--no-links] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
 
 

@@ -80,7 +80,8 @@ class WholeFilePictureTest(unittest.TestCase):
             f.write(b"\r\n".join(lines) + b"\r\n")
 
     def picture(self, *args):
-        done = subprocess.run([QUARVEN, "--png", "out.png", *args], cwd=self.folder,
+        # The lines hold control characters: read as DOS reads them.
+        done = subprocess.run([QUARVEN, "--dos", "--png", "out.png", *args], cwd=self.folder,
                               capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         return os.path.join(self.folder, "out.png")
@@ -96,7 +97,7 @@ class WholeFilePictureTest(unittest.TestCase):
         # The viewer's first page, through the trace, on the same file.
         self.write("QUARVEN.NFO", lines)
         pictures = os.path.join(self.folder, "trace")
-        subprocess.run([TRACE, "--png", pictures, "Esc"], cwd=self.folder, check=True,
+        subprocess.run([TRACE, "--dos", "--png", pictures, "Esc"], cwd=self.folder, check=True,
                        capture_output=True, timeout=60)
         page = ws.read_png(os.path.join(pictures, "0001-key.png"))
         stride = 3 * WIDTH

@@ -41,6 +41,9 @@ TestMachine::TestMachine(uint32_t heapBytes, ScriptDisplay* script)
       machine_(clock_),
       link_(machine_, script_, input_) {
   run_.heapBytes = heapBytes;
+  // The program's own rules are those of DOS's reading; a test of the
+  // reading as saved asks for it.
+  run_.reading = FileReading::Dos;
   SetCurrentMachine(&machine_);
   machine_.SetLink(&link_);
   machine_.SetInput(&input_);

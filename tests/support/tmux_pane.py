@@ -7,6 +7,8 @@ import shlex
 import subprocess
 import time
 
+import leftovers
+
 
 class Pane:
     """One tmux server of our own with one pane running a script that runs
@@ -46,7 +48,17 @@ class Pane:
                               capture_output=True, text=True, check=True).stdout
 
     def close(self):
+        """Ends the server and everything in its pane; fails where any of it
+        lives on (a program that detached from the pane, as GNU screen does)."""
+        started = set()
+        server = subprocess.run(["tmux", "-L", self.socket, "display-message", "-p", "#{pid}"],
+                                capture_output=True, text=True).stdout.strip()
+        if server.isdigit():
+            started = {int(server)} | leftovers.descendants(int(server))
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        left = leftovers.gone(started, "the tmux pane")
+        if left:
+            raise AssertionError(left)
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t").split("\n")[:25]

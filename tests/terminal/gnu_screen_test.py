@@ -9,6 +9,7 @@ the TERM that screen sets, once with TERM=xterm-256color set inside it."""
 import os
 import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -33,8 +34,12 @@ class InsideGnuScreen(unittest.TestCase):
                 self.skipTest(tool + " is not installed")
         self.folder = tempfile.mkdtemp(prefix="quarven-screen-")
         shutil.copy(SAMPLE, os.path.join(self.folder, "QUARVEN.NFO"))
+        # screen's sessions in a folder of the test's own; a screen whose
+        # terminal goes away ends instead of detaching.
+        self.sockets = os.path.join(self.folder, "sockets")
+        os.mkdir(self.sockets, 0o700)
         with open(os.path.join(self.folder, "screenrc"), "w") as f:
-            f.write("startup_message off\n")
+            f.write("startup_message off\nautodetach off\n")
         objects = expect.trace_objects(os.path.join(BIN, "quarven-trace"), self.folder, KEYS)
         # 256 colours: inside screen no 24-bit colour goes out.
         self.expected = [expect.expected_screen(o, 80, 25, False) for o in objects]
@@ -48,9 +53,11 @@ class InsideGnuScreen(unittest.TestCase):
             with self.subTest(name):
                 viewer = shlex.quote(os.path.join(BIN, "quarven"))
                 inner = ("TERM=%s " % inner_term if inner_term else "") + viewer
+                session = "quarven-test-%d" % os.getpid()
                 pane = Pane(self.folder, "screen", stdout_to_terminal=True, timeout=TIMEOUT,
-                            env={"COLORTERM": "truecolor", "TERM": "tmux-256color"},
-                            args=("-c", "screenrc", "sh", "-c", inner))
+                            env={"COLORTERM": "truecolor", "TERM": "tmux-256color",
+                                 "SCREENDIR": self.sockets},
+                            args=("-S", session, "-c", "screenrc", "sh", "-c", inner))
                 try:
                     for index, want in enumerate(self.expected):
                         if index:
@@ -58,6 +65,9 @@ class InsideGnuScreen(unittest.TestCase):
                         step = "after " + " ".join(KEYS[:index]) if index else "the first page"
                         self.wait_for(pane, want, step)
                 finally:
+                    # screen quits, the viewer with it, before the pane goes.
+                    subprocess.run(["screen", "-S", session, "-X", "quit"], capture_output=True,
+                                   env=dict(os.environ, SCREENDIR=self.sockets), timeout=30)
                     pane.close()
 
     def wait_for(self, pane, want, step):

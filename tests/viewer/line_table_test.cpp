@@ -90,7 +90,7 @@ TEST(LineRules, LineFeedEndsWithLf) {
   };
   for (const LineRuleCase& c : cases) {
     TestMachine t;
-    t.run().lineFeedEnds = true;
+    t.run().reading = FileReading::LineEnds;
     LoadResult r = LoadBytes(t, &c.bytes);
     EXPECT_EQ(r.lines, c.lines) << c.what;
     EXPECT_TRUE(t.run().readCarriageReturn || c.lines.size() < 2) << c.what;

@@ -14,7 +14,8 @@ TEST(WheelNotches, WholeNotchesPassAndFineStepsAddUp) {
   } cases[] = {
       {"a mouse's notches, each one", {-1, -1, -1}, {-1, -1, -1}},
       {"up", {1, 2}, {1, 2}},
-      {"a touchpad's quarters: a notch every four", {-0.25f, -0.25f, -0.25f, -0.25f, -0.25f},
+      {"a touchpad's quarters: a notch every four",
+       {-0.25f, -0.25f, -0.25f, -0.25f, -0.25f},
        {0, 0, 0, -1, 0}},
       {"a step and a half leaves a half", {1.5f, 0.5f}, {1, 1}},
       {"turned back: the part of the other way is dropped", {0.75f, -0.5f, -0.5f}, {0, 0, -1}},

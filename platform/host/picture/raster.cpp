@@ -81,6 +81,7 @@ void Raster::MarksOfRow(int row, CellMark* marks) const {
 
 void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn) {
   const uint8_t* font = machine.fontBlock0();
+  const bool blinks = machine.blinkEnabled();
   int lines = height < PictureHeight - top ? height : PictureHeight - top;
   uint8_t* rowStart = &dots_[top * PictureWidth];
   CellMark marks[ScreenColumns];
@@ -93,8 +94,9 @@ void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool 
       cell = (uint16_t)(hostAttribute_ << 8 | code);
     }
     uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
-    uint8_t bg = (uint8_t)BackgroundOf(attribute);
-    uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
+    uint8_t bg = (uint8_t)ShownBackgroundOf(attribute, blinks);
+    uint8_t fg =
+        blinks && (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
     if (marks[column] == CellMark::Selected) {
       fg = MarkInk, bg = SelectedPaper;
     } else if (marks[column] == CellMark::Found) {
@@ -121,7 +123,8 @@ void Raster::DrawCursor(const Machine& machine, int height) {
   int row = offset / ScreenColumns, column = offset % ScreenColumns;
   uint16_t cell = machine.shownCell(row, column);
   uint8_t attribute = (uint8_t)(cell >> 8);
-  uint8_t fg = (uint8_t)ForegroundOf(attribute), bg = (uint8_t)BackgroundOf(attribute);
+  uint8_t fg = (uint8_t)ForegroundOf(attribute);
+  uint8_t bg = (uint8_t)ShownBackgroundOf(attribute, machine.blinkEnabled());
   bool lineGraphics = IsLineGraphics((uint8_t)cell);
   int first = machine.crtc(CrtcCursorStart) & 0x1F, last = machine.crtc(CrtcCursorEnd) & 0x1F;
   for (int line = first; line <= last && line < height; ++line) {

@@ -175,6 +175,10 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     }
     if (!row->apply(line, values, problem)) return false;
   }
+  if (line.dos && line.lineFeeds) {
+    problem = "--dos reads no line end as saved, --lf reads them so: give one of them";
+    return false;
+  }
   if (!line.picture.empty() && !line.thumbnail.empty()) {
     problem = "--png and --thumbnail: one picture at a time";
     return false;
@@ -186,6 +190,11 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     line.action = ViewerCommandLine::Action::Thumbnail;
   }
   return true;
+}
+
+FileReading ChosenReading(const ViewerCommandLine& line) {
+  if (line.dos) return FileReading::Dos;
+  return line.lineFeeds ? FileReading::LineEnds : FileReading::AsSaved;
 }
 
 void PrintUsage(const ViewerProgram& program, std::FILE* out) {
@@ -200,8 +209,10 @@ void PrintUsage(const ViewerProgram& program, std::FILE* out) {
 void PrintHelp(const ViewerProgram& program, std::FILE* out) {
   PrintUsage(program, out);
   std::fprintf(out,
-               "Shows FILE (code page 437 text art, DOS line ends), else QUARVEN.NFO of the\n"
-               "current folder, %s. FILE - is standard input%s.\n"
+               "Shows FILE (code page 437 text art), else QUARVEN.NFO of the current\n"
+               "folder, %s. FILE - is standard input%s.\n"
+               "FILE is read as its author's editor showed it: LF, CR LF and CR CR LF\n"
+               "line ends, tabs every 8 columns, UTF-8 and UTF-16 text.\n"
                "\n"
                "Options:\n",
                program.InTerminal() ? "full screen in this terminal" : "in a window",

@@ -8,10 +8,14 @@
 
 #include "platform/host/programs/option_table.h"
 #include "platform/host/programs/viewer_program.h"
+#include "platform/host/run/saved_text.h"
 
 // Parses argv; false with what is wrong in problem.
 bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
                             ViewerCommandLine& line, std::string& problem);
+
+// How the run reads the file: --dos, --lf, or as saved.
+FileReading ChosenReading(const ViewerCommandLine& line);
 
 // The usage lines alone, or the whole help: options, keys, exit status.
 void PrintUsage(const ViewerProgram& program, std::FILE* out);

@@ -59,13 +59,34 @@ void DrawLoadedLines(TextLinesPng& picture, std::FILE* out, std::string& error) 
   picture.Finish(error);
 }
 
+// Draws the art's canvas whole, every row in its own colours.
+void DrawArtRows(TextLinesPng& picture, std::FILE* out, std::string& error) {
+  const Machine& machine = CurrentMachine();
+  const AnsiCanvas& canvas = *PageArt.canvas;
+  int rows = canvas.rows > 0 ? canvas.rows : 1;
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = TextColourRgb(machine, i);
+  if (!picture.BeginCells(out, rows, FontTable.bytes, colours, error)) return;
+  for (int r = 0; r < rows; ++r) {
+    int count = r < canvas.rows ? canvas.width : 0;
+    if (!picture.AddCells(CanvasRow(canvas, r), count, PageArt.iceColours, error)) return;
+  }
+  picture.Finish(error);
+}
+
 // The run's procedure: the frames a stop's long jump drops hold nothing
 // with a destructor; the picture lives in the writer's frame.
 void LoadAndDraw(TextLinesPng& picture, std::FILE* out, std::string& error) {
   StartRunTime();
   StartConsole();
   LoadLines(FileToView());
-  DrawLoadedLines(picture, out, error);
+  // ANSI art (art_file.h, handed over as the file was opened) is drawn
+  // from its canvas.
+  if (PageArt.canvas) {
+    DrawArtRows(picture, out, error);
+  } else {
+    DrawLoadedLines(picture, out, error);
+  }
   FreeLines();
   EndProgram(0);
 }

@@ -35,7 +35,8 @@ struct ViewerCommandLine {
   std::string picture;     // the PNG file for --png
   bool pixels = false;
   LinkChoice links = LinkChoice::Auto;  // --links, --no-links: the last given
-  bool lineFeeds = false;               // --lf: an LF without CR ends a line too
+  bool lineFeeds = false;               // --lf: the line ends as saved, nothing else
+  bool dos = false;                     // --dos: every byte as DOS reads it
   // --thumbnail's OUT.png, to fit thumbnailSize x thumbnailSize
   std::string thumbnail;
   int thumbnailSize = 0;
@@ -119,12 +120,22 @@ inline constexpr OptionRow ViewerOptions[] = {
      .help = "the version, then exit",
      .manual = "Print the program's name and version, then exit.",
      .apply = SetAction<ViewerCommandLine::Action::Version>},
+    {.flag = "--dos",
+     .brief = "read the file exactly as the DOS program does",
+     .help = "read FILE exactly as the DOS program does: lines end at CR, a tab is a glyph, "
+             "every byte is code page 437",
+     .manual = "Read the file exactly as the DOS program does: no line end but CR (an LF right "
+               "after it belongs to the line end), a tab is its glyph, every byte is a code "
+               "page 437 character. Without it the file is read as its author's editor showed "
+               "it (see DESCRIPTION).",
+     .apply = SetFlag<&ViewerCommandLine::dos>},
     {.flag = "--lf",
-     .brief = "read an LF without CR as a line end too, for this run",
-     .help = "for this run, an LF without CR ends a line too (as if through unix2dos); the "
-             "file is not touched",
-     .manual = "For this run only, an LF without a CR before it ends a line too, as if the file "
-               "had been through *unix2dos*(1). The file is not touched.",
+     .brief = "read only the line ends as saved",
+     .help = "read only the line ends as saved (as if through unix2dos), the rest as DOS does; "
+             "the file is not touched",
+     .manual = "Read only the line ends as saved, as if the file had been through *unix2dos*(1): "
+               "an LF without a CR before it, and CR CR LF, each end one line; tabs and bytes "
+               "are read as --dos reads them. The file is not touched.",
      .apply = SetFlag<&ViewerCommandLine::lineFeeds>},
     {.flag = "--png",
      .arguments = {{"OUT.png", "the name of the PNG file to write", PngFiles}},

@@ -10,8 +10,8 @@
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
-#include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/thumbnail.h"
+#include "platform/host/programs/view_notes.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/host/run/replacing_file.h"
@@ -93,12 +93,14 @@ class Procedure {
 
     HostRun run;
     run.fileArgument = line_.file;
-    run.lineFeedEnds = line_.lineFeeds;
+    run.reading = ChosenReading(line_);
     if (input_.streamFd >= 0 && ReadStream(input_.streamFd, run) == StreamRead::Stopped) {
       return Stopped(run);
     }
     std::string error;
     std::FILE* out = toStandardOutput ? stdout : target_.file();
+    ArtFile art;
+    ArtForRun forRun(run, art);
     int code = row_.writer(line_)->Write(run, out, error);
     // Whatever the run got to, a stop leaves nothing (the target's
     // destructor removes the temporary file).
@@ -111,7 +113,7 @@ class Procedure {
       }
     }
     WriteReport(run, code, toStandardOutput ? stderr : stdout);
-    if (row_.notes) PrintRunNotes(program_.name, input_.shownName, input_.named, run);
+    if (row_.notes) PrintViewNotes(program_.name, input_, run, art);
     return code;
   }
 

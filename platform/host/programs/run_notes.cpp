@@ -62,7 +62,11 @@ void PrintRunNotes(const char* programName, const std::string& fileName, bool na
   if (shortfall.lineFeedsOnly) {
     std::fprintf(stderr,
                  "%s: %s: the lines end in LF without CR, so it was read as one line, as DOS "
-                 "reads it; %s --lf reads each LF as a line end\n",
-                 programName, name, programName);
+                 "reads it; without --dos each LF ends a line\n",
+                 programName, name);
+  }
+  if (shortfall.notOpened) return;
+  for (const std::string& note : {ReadingNote(run.savedText()), WideLinesNote(run.savedText())}) {
+    if (!note.empty()) std::fprintf(stderr, "%s: %s: %s\n", programName, name, note.c_str());
   }
 }

@@ -13,12 +13,13 @@
 #include "font/font_table.h"
 #include "platform/console.h"
 #include "platform/host/frontends/script/script_display.h"
-#include "platform/host/programs/trace/trace.h"
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/trace/trace.h"
 #include "platform/host/run/host_system.h"
 #include "platform/system.h"
 #include "viewer/program_run.h"
@@ -104,11 +105,13 @@ void PrintExit(HostRun& run) {
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "quarven-trace: %s\n"
-               "usage: quarven-trace [--heap BYTES] [--file NAME] [KEY ...]\n"
-               "       quarven-trace [--heap BYTES] [--file NAME] --hide N [--show M]\n"
+               "usage: quarven-trace [--dos] [--heap BYTES] [--file NAME] [KEY ...]\n"
+               "       quarven-trace [--dos] [--heap BYTES] [--file NAME] --hide N [--show M]\n"
                "       quarven-trace --dump-font\n"
                "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
+               "  --dos: read the file exactly as the DOS program does, not as saved\n"
+               "       (ANSI art shown as its bytes)\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -147,6 +150,10 @@ int main(int argc, char** argv) {
       if (run.fileArgument.empty() || run.fileArgument.size() > MaxFileArgumentLength) {
         Usage("--file needs a name of 1 to 255 bytes");
       }
+      continue;
+    }
+    if (arg == "--dos") {
+      run.reading = FileReading::Dos;
       continue;
     }
     if (arg == "--dump-font") {
@@ -193,6 +200,8 @@ int main(int argc, char** argv) {
   ScriptDisplay script(std::move(keys));
   script.WatchKeyRequests(WatchKeyRequest);
   run.onExit = PrintExit;
+  ArtFile art;
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
   std::fflush(stdout);
   return code == ScriptDisplay::KeysRanOut ? KeysRanOutStatus : code;

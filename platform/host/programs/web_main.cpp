@@ -9,6 +9,7 @@
 #include "platform/host/frontends/web/web_display.h"
 #include "platform/host/picture/picture_size.h"
 #include "platform/host/picture/window_layout.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/held_lines.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
@@ -41,11 +42,11 @@ std::string Notes(const std::string& name, const HostRun& run) {
 // the picture's dots, the height of its 4:3 area at one dot a pixel across,
 // the longest file name a run takes and the exit code of a break. JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
-  static const std::string facts =
-      "{\"width\":" + std::to_string(PictureWidth) + ",\"height\":" +
-      std::to_string(PictureHeight) + ",\"stretchedHeight\":" + std::to_string(StretchedHeight) +
-      ",\"nameBytes\":" + std::to_string(MaxFileArgumentLength) +
-      ",\"breakExitCode\":" + std::to_string(BreakExitCode) + "}";
+  static const std::string facts = "{\"width\":" + std::to_string(PictureWidth) +
+                                   ",\"height\":" + std::to_string(PictureHeight) +
+                                   ",\"stretchedHeight\":" + std::to_string(StretchedHeight) +
+                                   ",\"nameBytes\":" + std::to_string(MaxFileArgumentLength) +
+                                   ",\"breakExitCode\":" + std::to_string(BreakExitCode) + "}";
   return facts.c_str();
 }
 
@@ -62,7 +63,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   page.SetHeldLines(&lines);
   HostRun run;
   run.fileArgument = file;
+  ArtFile art;
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay("quarven", {&page}, run, RunProgram);
-  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), Notes(file, run).c_str());
+  std::string notes;
+  if (art.shown()) {
+    for (const std::string& note : ArtNotes(art)) notes += std::string(file) + ": " + note + ". ";
+  } else {
+    notes = Notes(file, run);
+  }
+  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), notes.c_str());
   return code;
 }

@@ -63,21 +63,58 @@ int RunOnHost(HostRun& run, const std::function<void()>& program) {
   return run.exitCode;
 }
 
+namespace {
+
+// The chunks the file's bytes are looked over and read in.
+constexpr uint16_t ChunkBytes = 16 * 1024;
+
+// Looks over the open file or stream to choose how to read it, then sets the
+// reader going; the file is back at its first byte. Any error but the
+// rewind's is left for the program's reads to meet.
+uint16_t StartReading(HostRun& run) {
+  run.readerOut.clear();
+  run.readerOutAt = 0;
+  run.readerInputEnded = false;
+  run.readerInputError = 0;
+  SavedTextSurveyor surveyor;
+  if (run.reading == FileReading::AsSaved) {
+    if (run.memoryOpen) {
+      surveyor.Take((const uint8_t*)run.memoryFile.data(), run.memoryFile.size());
+    } else {
+      static uint8_t chunk[ChunkBytes];
+      uint16_t got = 0;
+      while (!surveyor.Done() && ReadOpenFile(run.fd, chunk, ChunkBytes, &got) == 0 && got > 0) {
+        surveyor.Take(chunk, got);
+      }
+      if (uint16_t error = RewindOpenFile(run.fd)) return error;
+    }
+  }
+  run.reader.Start(run.reading, surveyor.Result());
+  return 0;
+}
+
+}  // namespace
+
 uint16_t SystemOpenFile(const char* name) {
   TakeStopRequest();
   HostRun& run = CurrentRun();
-  run.lastWasCarriageReturn = false;
   if (run.fromMemory) {
     run.memoryOpen = true;
     run.memoryAt = 0;
-    return 0;
+  } else {
+    // Only a regular file is read: DOS knows no FIFOs, and a device or a
+    // socket may block or never end. Each fails as a folder does.
+    OpenedFile file = OpenRegularFile(name);
+    if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
+    run.fd = file.fd;
   }
-  // Only a regular file is read: DOS knows no FIFOs, and a device or a
-  // socket may block or never end. Each fails as a folder does.
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  run.fd = file.fd;
-  return 0;
+  if (run.onFileOpened) run.onFileOpened(run, name);
+  uint16_t error = StartReading(run);
+  if (error != 0 && run.fd >= 0) {
+    CloseOpenFile(run.fd);
+    run.fd = -1;
+  }
+  return error;
 }
 
 uint8_t SystemFileArgument(uint8_t* name, uint8_t capacity) {
@@ -118,25 +155,39 @@ uint16_t ReadBytes(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got)
   return ReadOpenFile(run.fd, buffer, count, got);
 }
 
-// Puts a CR before each LF that has none, in place: the first got bytes of
-// buffer, which has room for twice as many.
-uint16_t AddCarriageReturns(HostRun& run, uint8_t* buffer, uint16_t got) {
-  const bool carriageReturnFirst = run.lastWasCarriageReturn;
-  bool carriageReturn = carriageReturnFirst;
-  uint16_t added = 0;
-  for (uint16_t i = 0; i < got; ++i) {
-    if (buffer[i] == LineFeedChar && !carriageReturn) ++added;
-    carriageReturn = buffer[i] == CarriageReturn;
+// Fills buffer from what the reader makes of the file's bytes, reading
+// more of them as it needs.
+uint16_t ReadConverted(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got) {
+  static uint8_t chunk[ChunkBytes];
+  while (run.readerOut.size() - run.readerOutAt < count && !run.readerInputEnded) {
+    uint16_t read = 0;
+    uint16_t error = ReadBytes(run, chunk, count < ChunkBytes ? count : ChunkBytes, &read);
+    if (error != 0) {
+      run.readerInputEnded = true;
+      run.readerInputError = error;
+    } else if (read == 0) {
+      run.reader.Finish(run.readerOut);
+      run.readerInputEnded = true;
+    } else {
+      run.reader.Take(chunk, read, run.readerOut);
+    }
   }
-  run.lastWasCarriageReturn = carriageReturn;
-  // From the end, so that every byte moves before anything lands on it.
-  int out = got + added;
-  for (int i = got - 1; i >= 0; --i) {
-    buffer[--out] = buffer[i];
-    bool before = i > 0 ? buffer[i - 1] == CarriageReturn : carriageReturnFirst;
-    if (buffer[i] == LineFeedChar && !before) buffer[--out] = CarriageReturn;
+  size_t left = run.readerOut.size() - run.readerOutAt;
+  if (left == 0) {
+    // The bytes before a failed read first, then its error.
+    uint16_t error = run.readerInputError;
+    run.readerInputError = 0;
+    return error;
   }
-  return (uint16_t)(got + added);
+  if (left > count) left = count;
+  std::memcpy(buffer, run.readerOut.data() + run.readerOutAt, left);
+  run.readerOutAt += left;
+  if (run.readerOutAt == run.readerOut.size()) {
+    run.readerOut.clear();
+    run.readerOutAt = 0;
+  }
+  *got = (uint16_t)left;
+  return 0;
 }
 
 }  // namespace
@@ -146,11 +197,18 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
   HostRun& run = CurrentRun();
   *got = 0;
   if (++run.reads == run.failRead) return run.failReadError;
-  // Converted, each byte may become two: half a buffer is read.
-  uint16_t asked = run.lineFeedEnds ? (uint16_t)(count / 2) : count;
-  uint16_t error = ReadBytes(run, buffer, asked, got);
-  if (error != 0) return error;
-  if (run.lineFeedEnds) *got = AddCarriageReturns(run, buffer, *got);
+  if (run.reading == FileReading::Dos) {
+    // Each of the program's reads is one of the file's, as on DOS; the
+    // reader only measures the lines.
+    uint16_t error = ReadBytes(run, buffer, count, got);
+    if (error != 0) return error;
+    run.reader.Take(buffer, *got, run.readerOut);
+    if (*got == 0) run.reader.Finish(run.readerOut);
+    run.readerOut.clear();
+  } else {
+    uint16_t error = ReadConverted(run, buffer, count, got);
+    if (error != 0) return error;
+  }
   NoteLineEnds(run, buffer, *got);
   return 0;
 }

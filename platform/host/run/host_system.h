@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/run/saved_text.h"
 #include "platform/short_string.h"
 
 // Error numbers of the host's file calls, as DOS would give them.
@@ -22,9 +23,10 @@ struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
   bool echoStandardOutput = false;  // also write the program's output to fd 1
   std::string fileArgument;         // the file the command line names; empty: none
-  // An LF without a CR before it ends a line, as if the file had been
-  // through unix2dos (--lf); the file itself is not touched.
-  bool lineFeedEnds = false;
+  // How the file's bytes reach the program: as its author's editor showed
+  // them (line ends, tabs, UTF-8 and UTF-16), the line ends alone (--lf), or
+  // as DOS reads them (--dos). The file itself is never touched.
+  FileReading reading = FileReading::AsSaved;
   // A stream (standard input, a pipe) read whole before the run: the
   // program opens it whatever name it asks for, and reads it as a file.
   bool fromMemory = false;
@@ -43,15 +45,27 @@ struct HostRun {
   int reads = 0;  // read calls so far, for failRead
   // The line ends among the bytes read before the file's first Ctrl+Z.
   bool readCarriageReturn = false, readLineFeed = false, readEndMark = false;
+  // What the reading did with the latest file opened.
+  const SavedTextReport& savedText() const { return reader.report(); }
 
   // The run's state.
   std::vector<uint8_t> heap;  // the arena, made at the first run
   int fd = -1;                // the file open for the program (a C run-time descriptor on Windows)
   bool memoryOpen = false;
   size_t memoryAt = 0;
-  bool lastWasCarriageReturn = false;  // for lineFeedEnds, across reads
+  SavedTextReader reader;
+  std::string readerOut;  // what the reader gave and the program has not yet read
+  size_t readerOutAt = 0;
+  bool readerInputEnded = false;
+  uint16_t readerInputError = 0;  // the error that ended the file's bytes, still to give
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
+  // Called once the program's file is open (fd, or the stream in memory),
+  // before its first read, with the name it was opened by: the host's look
+  // at the file (ANSI art, programs/art_file.h). It may read the file,
+  // leaving it at its first byte, or put what it read in memory in its place.
+  void (*onFileOpened)(HostRun&, const char* name) = nullptr;
+  void* onFileOpenedData = nullptr;
 };
 
 // Runs program (which ends through SystemExit) with run as the current
@@ -81,5 +95,7 @@ void TakeStopRequest();
 // or a DOS error code.
 uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got);
 uint16_t CloseOpenFile(int fd);
+// Back to the file's first byte.
+uint16_t RewindOpenFile(int fd);
 // Writes the bytes to the process's standard output, all of them unless it fails.
 void WriteStandardOutput(const uint8_t* bytes, size_t count);

@@ -48,6 +48,10 @@ uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got) {
   }
 }
 
+uint16_t RewindOpenFile(int fd) {
+  return lseek(fd, 0, SEEK_SET) != 0 ? DosErrorFromErrno(errno) : 0;
+}
+
 uint16_t CloseOpenFile(int fd) { return close(fd) != 0 ? DosErrorFromErrno(errno) : 0; }
 
 void WriteStandardOutput(const uint8_t* bytes, size_t count) {

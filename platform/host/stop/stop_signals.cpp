@@ -110,7 +110,8 @@ void CatchStopSignals() {
 void CatchTerminalSignals(const TerminalSignalActions& actions) {
   PrepareStopRequests();
   terminal = actions;
-  for (int s : FatalSignals) Install(s, OnFatal, (int)SA_RESETHAND);  // unsigned in some C libraries
+  for (int s : FatalSignals)
+    Install(s, OnFatal, (int)SA_RESETHAND);  // unsigned in some C libraries
   for (const Caught& c : TerminalOnly) Install(c.signal, c.handler, 0);
 }
 

@@ -38,6 +38,14 @@ uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got) {
   return 0;
 }
 
+uint16_t RewindOpenFile(int fd) {
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), start, nullptr, FILE_BEGIN)) {
+    return DosErrorFromWindows(GetLastError());
+  }
+  return 0;
+}
+
 uint16_t CloseOpenFile(int fd) { return _close(fd) != 0 ? DosInvalidHandle : 0; }
 
 // WriteFile takes bytes as they are, to a console (in its output code page,

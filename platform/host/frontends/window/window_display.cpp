@@ -339,7 +339,10 @@ void WindowDisplay::TakeEvents(KeyPath& keys, int waitMs) {
     if (!SDL_WaitEventTimeout(&event, waitMs < 0 ? LongestWaitMs() : waitMs)) return;
     Take(keys, event);
   }
-  while (!keys.ending() && SDL_PollEvent(&event)) Take(keys, event);
+  // Everything queued is taken, also after an end: a window closed with
+  // events left unread can meet SDL's own wake-up message sent to it after
+  // it has gone, an X error that ends the process.
+  while (SDL_PollEvent(&event)) Take(keys, event);
 }
 
 int WindowDisplay::LongestWaitMs() const { return StopWaitMs; }
