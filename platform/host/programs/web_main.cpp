@@ -10,7 +10,7 @@
 #include "platform/host/picture/picture_size.h"
 #include "platform/host/picture/window_layout.h"
 #include "platform/host/programs/art_file.h"
-#include "platform/host/programs/held_lines.h"
+#include "platform/host/programs/viewer_lines.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/host_system.h"

@@ -7,7 +7,7 @@
 
 #include "platform/host/frontends/window/desktop.h"
 #include "platform/host/frontends/window/window_display.h"
-#include "platform/host/programs/held_lines.h"
+#include "platform/host/programs/viewer_lines.h"
 #include "platform/host/programs/viewer_main.h"
 #include "platform/host/programs/window_runs.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/frontends/windows/gdi_window.h"
-#include "platform/host/programs/held_lines.h"
+#include "platform/host/programs/viewer_lines.h"
 #include "platform/host/programs/window_runs.h"
 #include "platform/host/programs/windows/windows_main.h"
 #include "platform/host/windows/windows_text.h"
