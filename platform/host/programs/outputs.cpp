@@ -7,9 +7,11 @@
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/file_picture.h"
+#include "platform/host/programs/html_export.h"
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
+#include "platform/host/programs/text_export.h"
 #include "platform/host/programs/thumbnail.h"
 #include "platform/host/programs/view_notes.h"
 #include "platform/host/programs/viewer_input.h"
@@ -42,6 +44,10 @@ const OutputRow Outputs[] = {
      true, true, true, MakeFilePictureWriter},
     {ViewerCommandLine::Action::Thumbnail, "--thumbnail", &ViewerCommandLine::thumbnail,
      PictureTargetRule, true, false, false, MakeThumbnailWriter},
+    {ViewerCommandLine::Action::Text, "--text", &ViewerCommandLine::text, TextTargetRule, false,
+     true, true, MakeTextWriter},
+    {ViewerCommandLine::Action::Html, "--html", &ViewerCommandLine::html, HtmlTargetRule, false,
+     true, true, MakeHtmlWriter},
 };
 
 const OutputRow* RowFor(const ViewerCommandLine& line) {
