@@ -101,6 +101,7 @@ bench: all
 	else echo "web_page: skipped (needs emscripten)"; fi
 	python3 bench/picture_beside_ansilove.py $(BUILD) 5
 	python3 bench/thumbnail_time.py $(BUILD) 50
+	python3 bench/look_before_reading.py $(BUILD) 20
 
 # The programs, manual pages, DOS program and sample under PREFIX (DESTDIR
 # is honoured for staging).
