@@ -22,10 +22,12 @@ SCRIPTS = [
     ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
+    ("window/window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
     ("windows/windows_installer_test.py", test_main.SKIPPED, False),
+    ("windows/windows_stop_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
     ("harness/layering_test.py", test_main.SKIPPED, False),
     ("harness/format_test.py", test_main.SKIPPED, False),
@@ -41,6 +43,8 @@ SCRIPTS = [
     ("desktop/completion_test.py", test_main.SKIPPED, False),
     ("package/package_test.py", test_main.SKIPPED, False),
     ("harness/setup_line_test.py", test_main.SKIPPED, True),
+    ("ansi/ansilove_judge_test.py", test_main.SKIPPED, False),
+    ("ansi/art_displays_test.py", test_main.SKIPPED, True),
 ]
 
 
