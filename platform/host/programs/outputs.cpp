@@ -70,10 +70,9 @@ class Procedure {
  public:
   Procedure(const ViewerProgram& program, const OutputRow& row, const ViewerCommandLine& line)
       : program_(program), row_(row), line_(line), out_(line.*row.out) {}
-  ~Procedure() {
-    CloseViewerInput(input_);
-    ReleaseSignals();
-  }
+  // The handlers stay to the process's end: a stop signal sent late only
+  // asks again.
+  ~Procedure() { CloseViewerInput(input_); }
 
   int Run() {
     const bool toStandardOutput = out_ == StandardStreamName;
@@ -84,7 +83,7 @@ class Procedure {
     // Caught before the temporary file is made, so that a stop always
     // finds it to remove (the writers' runs, on the virtual clock, catch
     // none of their own).
-    CatchStopSignals();
+    CatchOutputSignals(ReplacingFile::AbandonInSignal);
     if (!toStandardOutput) {
       switch (target_.Open(out_, row_.rule, problem)) {
         case ReplacingFile::Opened::Yes:
