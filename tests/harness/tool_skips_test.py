@@ -22,6 +22,7 @@ SCRIPTS = [
     ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
+    ("window/window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
@@ -43,6 +44,8 @@ SCRIPTS = [
     ("desktop/completion_test.py", test_main.SKIPPED, False),
     ("package/package_test.py", test_main.SKIPPED, False),
     ("harness/setup_line_test.py", test_main.SKIPPED, True),
+    ("ansi/ansilove_judge_test.py", test_main.SKIPPED, False),
+    ("ansi/art_displays_test.py", test_main.SKIPPED, True),
 ]
 
 
