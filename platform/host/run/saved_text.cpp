@@ -450,7 +450,7 @@ std::string Counted(uint32_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string ReadingNote(const SavedTextReport& report) {
+std::string ReadingNote(const SavedTextReport& report, bool namesDos) {
   // --lf asked for what it got.
   if (report.reading != FileReading::AsSaved || !report.Differs()) return "";
   std::string note;
@@ -477,7 +477,7 @@ std::string ReadingNote(const SavedTextReport& report) {
   if (report.standIns > 0) {
     add(Counted(report.standIns, "character", "characters") + " without a glyph shown as a square");
   }
-  return "read as saved: " + note + " (--dos reads it as DOS does)";
+  return "read as saved: " + note + (namesDos ? " (--dos reads it as DOS does)" : "");
 }
 
 std::string WideLinesNote(const SavedTextReport& report) {
