@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 .PHONY: readme check all run run-dos web run-web windows test test-packages test-windows sanitize fuzz bench install package clean
 
 all:
-	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD) -DQUARVEN_WERROR=ON $(TEST_FLAGS) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: all
@@ -48,6 +48,9 @@ windows:
 	  -DQUARVEN_WERROR=ON -DQUARVEN_SANITIZE=OFF $(WINDOWS_CMAKE_FLAGS) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# The tests need GoogleTest where a plain build does not.
+check test: TEST_FLAGS = -DQUARVEN_TESTS=ON
+
 # The unit tier alone: the in-process tests, in seconds after an edit.
 check: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L unit
@@ -72,15 +75,19 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUARVEN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # Fuzzing with libFuzzer (clang), FUZZ_SECONDS a target; the corpus grows
-# in $(BUILD)/fuzz, seeded from the sample.
+# in $(BUILD)/fuzz, seeded from the sample and the tests' fixtures.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 fuzz:
-	mkdir -p $(BUILD)/fuzz/saved_text_corpus
+	mkdir -p $(BUILD)/fuzz/saved_text_corpus $(BUILD)/fuzz/ansi_canvas_corpus
 	clang++ $(FUZZ_FLAGS) fuzz/saved_text_fuzz.cpp platform/host/run/saved_text.cpp \
 	  platform/host/picture/glyph_unicode.cpp -o $(BUILD)/fuzz/saved_text_fuzz
 	$(BUILD)/fuzz/saved_text_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  $(BUILD)/fuzz/saved_text_corpus samples
+	clang++ $(FUZZ_FLAGS) fuzz/ansi_canvas_fuzz.cpp viewer/ansi_canvas.cpp viewer/sauce.cpp \
+	  -o $(BUILD)/fuzz/ansi_canvas_fuzz
+	$(BUILD)/fuzz/ansi_canvas_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  $(BUILD)/fuzz/ansi_canvas_corpus $(wildcard tests/ansi/fixtures)
 
 bench: all
 	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

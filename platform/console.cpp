@@ -61,6 +61,14 @@ static void Beep() {
   CallInterrupt(VideoService, r);
 }
 
+static void PutCell(uint16_t cell) {
+  WriteScreenCell(CellIndex(Column, Row), cell);
+  if (++Column > WindowColumns) {
+    Column = 1;
+    LineFeed();
+  }
+}
+
 static void PutByte(uint8_t ch) {
   switch (ch) {
     case 7:
@@ -76,11 +84,7 @@ static void PutByte(uint8_t ch) {
       LineFeed();
       return;
     default:
-      WriteScreenCell(CellIndex(Column, Row), MakeWord(TextAttribute, ch));
-      if (++Column > WindowColumns) {
-        Column = 1;
-        LineFeed();
-      }
+      PutCell(MakeWord(TextAttribute, ch));
   }
 }
 
@@ -142,6 +146,12 @@ void ClearWindow() {
 void WriteText(const uint8_t* chars, uint8_t length) {
   ActOnBreak();
   for (uint8_t i = 0; i < length; ++i) PutByte(chars[i]);
+  FollowCursor();
+}
+
+void WriteCells(const uint16_t* cells, uint8_t count) {
+  ActOnBreak();
+  for (uint8_t i = 0; i < count; ++i) PutCell(cells[i]);
   FollowCursor();
 }
 

@@ -21,6 +21,9 @@ uint8_t CursorRow();
 void ClearToEndOfRow();
 void ClearWindow();
 void WriteText(const uint8_t* chars, uint8_t length);
+// Writes cells (character low, attribute high) as they are, no character
+// acting as a control; the cursor moves on as for text.
+void WriteCells(const uint16_t* cells, uint8_t count);
 void WriteNumber(int32_t value);
 void WriteNewLine();
 uint8_t ReadKeyCode();

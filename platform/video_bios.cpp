@@ -57,6 +57,12 @@ void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t firstCode, uint
   CallInterrupt(VideoService, r);
 }
 
+void SetBlinking(bool on) {
+  Registers r = VideoCall(0x1003);
+  r.bx = on ? 1 : 0;
+  CallInterrupt(VideoService, r);
+}
+
 void BiosWait(uint32_t microseconds) {
   Registers r = {};
   r.ax = 0x8600;

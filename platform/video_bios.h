@@ -13,6 +13,9 @@ void GetCursorPosition(uint8_t& column, uint8_t& row);
 void SelectDisplayPage(uint8_t page);
 void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t firstCode, uint8_t block,
                   uint8_t bytesPerGlyph);
+// INT 10h AX=1003h: on, bit 7 of an attribute blinks; off, it lights the
+// background (16 background colours).
+void SetBlinking(bool on);
 void BiosWait(uint32_t microseconds);
 void DelayMs(uint16_t milliseconds);  // through BiosWait
 

@@ -1,9 +1,17 @@
 #include "viewer/pager.h"
 
 #include "platform/console.h"
+#include "platform/video_bios.h"
 #include "viewer/line_table.h"
 
 int16_t TopLine;
+PagedArt PageArt;
+
+// The lines (or canvas rows) there are to page.
+static int16_t PageLines() {
+  if (!PageArt.canvas) return TotalLines;
+  return PageArt.canvas->rows < MaxLines ? (int16_t)PageArt.canvas->rows : MaxLines;
+}
 
 static const char Title[] = "QUARVEN NFO FILE VIEWER    ";
 static const char Credit[] = "                                     CODED BY KELMOR ";
@@ -53,20 +61,24 @@ void ApplyCommand(uint8_t command, int16_t& topLine) {
       topLine = 1;
       break;
     case CommandEnd:
-      topLine = (int16_t)(TotalLines - (PageHeight - 1));
+      topLine = (int16_t)(PageLines() - (PageHeight - 1));
       break;
   }
 }
 
 void ShowPage(int16_t& topLine) {
-  if (topLine > TotalLines - (PageHeight - 1)) topLine = (int16_t)(TotalLines - (PageHeight - 1));
+  const int16_t lines = PageLines();
+  if (topLine > lines - (PageHeight - 1)) topLine = (int16_t)(lines - (PageHeight - 1));
   if (topLine < 1) topLine = 1;
   StoredLine line;
   for (uint8_t row = 2; row <= PageHeight + 1; ++row) {
     int16_t n = (int16_t)(topLine + row - 2);
     MoveCursor(1, row);
     ClearToEndOfRow();
-    if (n <= TotalLines) {
+    if (n > lines) continue;
+    if (PageArt.canvas) {
+      WriteCells(CanvasRow(*PageArt.canvas, n - 1), PageArt.canvas->width);
+    } else {
       GetStoredLine(n, line);
       WriteText(line);
     }
@@ -91,6 +103,7 @@ static void DeriveBareName(String& name) {
 }
 
 void ViewLines(String name) {
+  if (PageArt.canvas && PageArt.iceColours) SetBlinking(false);
   TextAttribute = HeaderAttribute;
   MoveCursor(1, 1);
   WriteText((const uint8_t*)Title, (uint8_t)(sizeof Title - 1));

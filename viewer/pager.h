@@ -5,6 +5,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/short_string.h"
+#include "viewer/ansi_canvas.h"
 
 constexpr int16_t PageHeight = 23;
 constexpr uint8_t HeaderAttribute = 0x40;  // black on red
@@ -20,6 +21,17 @@ constexpr uint8_t CommandEnd = 6;
 constexpr uint8_t CommandEscape = EscapeCode;
 
 extern int16_t TopLine;  // the file line shown on row 2
+
+// ANSI art that the host has drawn on a canvas, paged in place of the
+// loaded lines: row n of the canvas is line n, its cells written with their
+// own attributes. iceColours: the blink bit lights the background, set
+// through the video BIOS before the header is drawn. None (canvas 0) on
+// DOS, which pages the lines.
+struct PagedArt {
+  const AnsiCanvas* canvas;
+  bool iceColours;
+};
+extern PagedArt PageArt;
 
 void ViewLines(String name);
 void ShowPage(int16_t& topLine);

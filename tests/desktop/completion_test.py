@@ -38,8 +38,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 '''
 
 NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "release.Nfo", "sub"]
-QUARVEN_OPTIONS = ["--", "--dos", "--help", "--lf", "--links", "--no-links", "--pixels", "--png",
-                   "--thumbnail", "--version", "-h"]
+QUARVEN_OPTIONS = ["--", "--dos", "--help", "--html", "--lf", "--links", "--no-links", "--pixels",
+                   "--png", "--text", "--thumbnail", "--version", "-h"]
 
 # the words, what is offered (sorted)
 CASES = [

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The README's set-up line and .ci/run install the same packages, and the
-README's line resolves in apt's own solver (apt-get -s, nothing installed)
+"""The README's two set-up lines, what building needs and what the tests
+need besides, install together what .ci/run installs; a build configures
+without the tests' packages; and the README's lines resolve in apt's own solver (apt-get -s, nothing installed)
 on a machine without Node.js and on one whose Node.js came from elsewhere:
 its package provides npm and conflicts with Debian's, so asking for nodejs
 and npm there fails, as the plain line of old did. Both machines are this
@@ -39,9 +40,17 @@ Description: JavaScript run-time, with npm, from another vendor
 """
 
 
-def readme_line():
+def readme_lines():
+    """The line of what building needs, and the line of what the tests need."""
     with open(os.path.join(SOURCE, "README.md")) as f:
-        return re.search(r"`(apt-get install [^`]+)`", f.read()).group(1)
+        build, tests = re.findall(r"`(apt-get install [^`]+)`", f.read())
+    return build, tests
+
+
+def readme_line():
+    """Both lines as one command."""
+    build, tests = readme_lines()
+    return build + " " + tests[len("apt-get install "):]
 
 
 def ci_install():
@@ -85,14 +94,30 @@ def without_node(installed):
 
 class SetupLineTest(unittest.TestCase):
     def test_readme_and_ci_install_the_same(self):
-        line = readme_line()
-        rule = re.search(NODE_RULE, line)
-        self.assertIsNotNone(rule, line)
-        packages = re.sub(NODE_RULE, "", line).split()[2:]
+        build, tests = readme_lines()
+        self.assertNotRegex(build, NODE_RULE)
+        rule = re.search(NODE_RULE, tests)
+        self.assertIsNotNone(rule, tests)
+        building = build.split()[2:]
+        testing = re.sub(NODE_RULE, "", tests).split()[2:]
+        self.assertEqual(set(building) & set(testing), set())
+        self.assertNotIn("libgtest-dev", building)
         ci_packages, ci_without_node = ci_install()
-        self.assertEqual(sorted(packages), sorted(ci_packages))
+        self.assertEqual(sorted(building + testing), sorted(ci_packages))
         self.assertEqual(rule.group(1).split(), ci_without_node)
         self.assertEqual(sorted(ci_without_node), ["nodejs", "npm"])
+
+    @unittest.skipUnless(shutil.which("cmake"), "cmake is not installed")
+    def test_a_build_configures_without_the_tests_packages(self):
+        # GoogleTest and Google Benchmark out of sight, as on a machine with
+        # the building line alone.
+        with tempfile.TemporaryDirectory(prefix="quarven-plain-build-") as build:
+            done = subprocess.run(["cmake", "-S", SOURCE, "-B", build,
+                                   "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+                                   "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"],
+                                  capture_output=True, text=True, timeout=300)
+            self.assertEqual(done.returncode, 0, done.stdout[-2000:] + done.stderr[-2000:])
+            self.assertIn("No tests", done.stdout)
 
     def simulate(self, line, status, with_node):
         """line run by sh as root would run it, with apt-get -s on the

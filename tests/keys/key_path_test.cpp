@@ -143,9 +143,10 @@ TEST(KeyPath, ALookForAKeyPollsTheDisplayOnce) {
   }
 }
 
-// A host layer in front of the program: it sees what the display queues,
-// keeps what it wants (a find prompt's '/' and what is typed after it, up
-// to Enter) and gives the program keys of its own instead.
+// A host layer in front of the program: it sees what the display queues
+// (a resize too), keeps what it wants (a find prompt's '/' and what is
+// typed after it, up to Enter) and gives the program keys of its own
+// instead.
 class FindPrompt : public InputHook {
  public:
   bool Intercept(const InputEvent& event, KeyPath& keys) override {
@@ -172,7 +173,10 @@ TEST(KeyPath, AHookTakesKeysBeforeTheProgramAndGivesItOthers) {
   class Typist : public ScriptDisplay {
    public:
     void WaitForKeys(Machine&, KeyPath& keys) override {
-      for (char ch : std::string("a/fox\rb")) taken.push_back(keys.Type(PcKey::ForAscii(ch)));
+      for (char ch : std::string("a/fox\rb")) {
+        taken.push_back(keys.Type(PcKey::ForAscii((uint8_t)ch)));
+        if (ch == 'a') keys.Resized();  // seen by the layer, never by the program
+      }
     }
     std::vector<bool> taken;
   } typist;
@@ -190,6 +194,7 @@ TEST(KeyPath, AHookTakesKeysBeforeTheProgramAndGivesItOthers) {
   });
   EXPECT_EQ(read, (std::vector<uint16_t>{PcKey::ForAscii('a'), PcKey::PgDn, PcKey::ForAscii('b')}));
   EXPECT_EQ(typist.taken, (std::vector<bool>{true, false, false, false, false, false, true}));
+  EXPECT_EQ(prompt.seen[1], InputEvent::Kind::Resize);
   t.link().keys().Break();
   EXPECT_EQ(prompt.seen.back(), InputEvent::Kind::Break);
 }

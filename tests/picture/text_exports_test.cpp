@@ -86,6 +86,16 @@ TEST(HtmlExport, LinesKeepTheirTextAndColours) {
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlLine(c.cells), c.html) << c.what;
   EXPECT_EQ(HtmlLine(Cells(std::string(81, 'x'), 0x08)), std::string(80, 'x') + "\n");
+  // Bit 7 blinks (shown steady) or, with iCE colours, lights the background.
+  for (bool bright : {false, true}) {
+    HtmlPageLook look = Look();
+    look.brightBackgrounds = bright;
+    std::string out;
+    std::vector<uint16_t> cells = Cells("B", 0xC1);
+    AppendHtmlLine(cells.data(), 1, look, out);
+    EXPECT_EQ(out,
+              bright ? "<span class=\"f1 b12\">B</span>\n" : "<span class=\"f1 b4\">B</span>\n");
+  }
 }
 
 TEST(HtmlExport, ThePageStandsAlone) {

@@ -20,8 +20,8 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 QUARVEN = os.path.join(BIN, "quarven")
 WINDOW = os.path.join(BIN, "quarven-window")
 
-USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--pixels]"
-         " [--links] [--no-links] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--text OUT.txt]"
+         " [--html OUT.html] [--pixels] [--links] [--no-links] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
 WINDOW_USAGE = "usage: quarven-window [--help] [--version] [--dos] [--lf] [--] [FILE]"
 NO_TERMINAL = ("quarven: there is no terminal to show the viewer on (/dev/tty: No such device "

@@ -2,8 +2,9 @@
 """Every place that lists the viewers' options says the same: --help, the
 installed manual page, the installed bash and zsh completions and the
 README's usage block name the same options with the same arguments, for
-quarven and for quarven-window. The README's block is the one quarven-docs
-makes from the tables (`make readme` writes it)."""
+quarven and for quarven-window. What the README holds is what the build
+makes: its usage block quarven-docs's from the tables (`make readme` writes
+it), its picture the screenshot of the sample's first page."""
 
 import os
 import re
@@ -123,6 +124,14 @@ class OptionDocsTest(unittest.TestCase):
     def test_readme_block_is_what_the_tables_give(self):
         made = subprocess.run([DOCS, "readme"], capture_output=True, text=True, check=True).stdout
         self.assertEqual(readme_block(), made, "README.md's usage block is stale: make readme")
+
+    def test_readme_picture_is_the_builds_first_page(self):
+        made = os.path.join(BIN, "desktop", "screenshots", "first-page.png")
+        if not os.path.exists(made):
+            self.skipTest("the screenshot is made with the window (no SDL2)")
+        with open(made, "rb") as f, open(os.path.join(SOURCE, "docs", "first-page.png"), "rb") as g:
+            self.assertTrue(f.read() == g.read(),
+                            "docs/first-page.png is stale: copy %s there" % made)
 
     def test_every_listing_names_the_same_options_and_arguments(self):
         with open(self.installed("man/man1/quarven.1")) as f:

@@ -23,8 +23,8 @@ TRACE = os.path.join(BIN, "quarven-trace")
 SAMPLE = os.path.join(os.environ.get("QUARVEN_SOURCE", "."), "samples", "QUARVEN.NFO")
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
-USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--pixels]"
-         " [--links] [--no-links] [--] [FILE]\n"
+USAGE = ("usage: quarven [--help] [--version] [--dos] [--lf] [--png OUT.png] [--text OUT.txt]"
+         " [--html OUT.html] [--pixels] [--links] [--no-links] [--] [FILE]\n"
          "       quarven --thumbnail SIZE FILE OUT.png")
 
 
@@ -52,7 +52,7 @@ REFUSED = [
     (["--thumbnail", "256", "a.nfo", "out.png", "b.nfo"], 2,
      refused("one FILE at most, not also 'b.nfo'")),
     (["--png", "whole.png", "--thumbnail", "256", "a.nfo", "out.png"], 2,
-     refused("--png and --thumbnail: one picture at a time")),
+     refused("--png and --thumbnail: one output at a time")),
     (["--thumbnail", "256", "missing.nfo", "out.png"], 2,
      "quarven: cannot read missing.nfo: no such file\n"),
     (["--thumbnail", "256", "folder", "out.png"], 2,

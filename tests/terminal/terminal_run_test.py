@@ -106,15 +106,18 @@ class TerminalRun(unittest.TestCase):
         self.assertEqual((pane.show("cursor_x"), pane.show("cursor_y")), ("0", "0"))
         self.assert_handed_back(pane)
 
-    def test_escape_sequences_in_the_file_show_as_pictures(self):
+    def test_escape_sequences_in_the_file_never_reach_the_terminal(self):
+        # The file is ANSI art: its sequences act on the picture, as ANSI.SYS
+        # drew them, and none reaches the terminal.
         nfo = (b"A\x1b]2;PWNED\x07B\r\n"        # a window title, then a bell
                b"\x1b[2J\x1b[H\x1b[5;5HC\r\n"    # clear, home, a cursor move
                b"\x1b[?25h\x1b[31mD\x9b1mE\r\n"  # cursor on, red, an 8-bit CSI
                b"\x0e\x0f\x18\x7f\x00\xff|\r\n")
         pane = self.start(nfo, env={"COLORTERM": "truecolor"})
-        pane.wait_row(2, "A←]2;PWNEDB")
-        self.assertEqual([line.rstrip() for line in pane.screen()[2:5]],
-                         ["←[2J←[H←[5;5HC", "←[?25h←[31mD¢1mE", "♫☼↑⌂  |"])
+        pane.wait_row(8, "♫☼↑⌂  |")
+        self.assertEqual([line.rstrip() for line in pane.screen()[1:8]],
+                         ["", "", "", "", "    C", "D¢1mE", "♫☼↑⌂  |"])
+        self.assertIn("\x1b[38;2;170;0;0mD", pane.coloured())  # red, as the file set it
         self.assertEqual(pane.show("pane_title"), "before the viewer")
         self.assertEqual(pane.show("cursor_flag"), "0")
         self.assertIn("\x1b[48;2;170;0;0m", pane.coloured())  # the header in true colour

@@ -101,6 +101,14 @@ class Machine {
   // the cell at a row and column of the screen counted from it (0 past
   // text memory).
   const uint8_t* textColourDac(int textColour) const { return TextColourEntry(dac(), textColour); }
+  // The attribute controller's blink enable (mode control bit 3): set, bit 7
+  // of an attribute makes the cell blink; clear, it lights the background,
+  // which then takes all 16 colours. A mode set turns it on.
+  bool blinkEnabled() const { return blinkEnabled_; }
+  void SetBlinkEnabled(bool on) {
+    blinkEnabled_ = on;
+    Changed();
+  }
   int startAddress() const;
   int cellHeight() const { return CellHeightOf(crtc_.reg(CrtcMaxScanLine)); }
   uint16_t shownCell(int row, int column) const;
@@ -149,6 +157,7 @@ class Machine {
   std::vector<const uint8_t*> dataBases_;
   void (*end_)(int code) = nullptr;
   bool takesStops_ = false, stopping_ = false;
+  bool blinkEnabled_ = true;
   uint64_t changes_ = 0;
 
   VgaDac dac_;

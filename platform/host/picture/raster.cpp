@@ -67,13 +67,15 @@ Raster::Raster()
 
 void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn) {
   const uint8_t* font = machine.fontBlock0();
+  const bool blinks = machine.blinkEnabled();
   int lines = height < PictureHeight - top ? height : PictureHeight - top;
   uint8_t* rowStart = &dots_[top * PictureWidth];
   for (int column = 0; column < ScreenColumns; ++column) {
     uint16_t cell = machine.shownCell(row, column);
     uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
-    uint8_t bg = (uint8_t)BackgroundOf(attribute);
-    uint8_t fg = (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
+    uint8_t bg = (uint8_t)ShownBackgroundOf(attribute, blinks);
+    uint8_t fg =
+        blinks && (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
     bool lineGraphics = IsLineGraphics(code);
     const uint8_t* glyph = font + code * FontSlot;
     uint8_t* out = rowStart + column * CellWidth;
@@ -91,7 +93,8 @@ void Raster::DrawCursor(const Machine& machine, int height) {
   int row = offset / ScreenColumns, column = offset % ScreenColumns;
   uint16_t cell = machine.shownCell(row, column);
   uint8_t attribute = (uint8_t)(cell >> 8);
-  uint8_t fg = (uint8_t)ForegroundOf(attribute), bg = (uint8_t)BackgroundOf(attribute);
+  uint8_t fg = (uint8_t)ForegroundOf(attribute);
+  uint8_t bg = (uint8_t)ShownBackgroundOf(attribute, machine.blinkEnabled());
   bool lineGraphics = IsLineGraphics((uint8_t)cell);
   int first = machine.crtc(CrtcCursorStart) & 0x1F, last = machine.crtc(CrtcCursorEnd) & 0x1F;
   for (int line = first; line <= last && line < height; ++line) {

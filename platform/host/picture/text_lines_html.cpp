@@ -12,6 +12,10 @@ namespace {
 
 constexpr char FontFamily[] = "Quarven VGA";
 
+int Background(uint8_t attribute, const HtmlPageLook& look) {
+  return look.brightBackgrounds ? attribute >> 4 : BackgroundOf(attribute);
+}
+
 std::string CssColour(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06x", (unsigned)(rgb & 0xFFFFFF));
@@ -69,7 +73,7 @@ std::string HtmlPageStart(const std::string& title, const HtmlPageLook& look) {
   page += "\";src:url(data:font/ttf;base64,";
   AppendBase64(BitmapTrueTypeFont(look.font, FontFamily), page);
   page += ") format(\"truetype\");font-display:block}\n";
-  const std::string background = CssColour(colours[BackgroundOf(look.pageAttribute)]);
+  const std::string background = CssColour(colours[Background(look.pageAttribute, look)]);
   const int cellHeight = FontUnitsPerEm / FontUnitsPerDot;
   page += "html,body{margin:0;padding:0;background:" + background + "}\n";
   // Every cell on whole pixels, nothing between or over the glyphs.
@@ -92,10 +96,10 @@ std::string HtmlPageStart(const std::string& title, const HtmlPageLook& look) {
 
 void AppendHtmlLine(const uint16_t* cells, int count, const HtmlPageLook& look, std::string& out) {
   if (count > HtmlLineCells) count = HtmlLineCells;
-  const int pageBackground = BackgroundOf(look.pageAttribute);
+  const int pageBackground = Background(look.pageAttribute, look);
   while (count > 0) {
     uint8_t code = (uint8_t)cells[count - 1], attribute = (uint8_t)(cells[count - 1] >> 8);
-    if (!GlyphBlank(code) || BackgroundOf(attribute) != pageBackground) break;
+    if (!GlyphBlank(code) || Background(attribute, look) != pageBackground) break;
     --count;
   }
   bool inSpan = false;
@@ -103,10 +107,10 @@ void AppendHtmlLine(const uint16_t* cells, int count, const HtmlPageLook& look, 
   for (int i = 0; i < count; ++i) {
     uint8_t code = (uint8_t)cells[i], attribute = (uint8_t)(cells[i] >> 8);
     // A blank's foreground shows nowhere: it keeps the span it is in.
-    int cellFg = !GlyphBlank(code) ? ForegroundOf(attribute)
-                 : inSpan          ? fg
-                                   : ForegroundOf(look.pageAttribute);
-    int cellBg = BackgroundOf(attribute);
+    int cellBg = Background(attribute, look);
+    int cellFg = !GlyphBlank(code)        ? ForegroundOf(attribute)
+                 : inSpan && cellBg == bg ? fg
+                                          : ForegroundOf(look.pageAttribute);
     if (!inSpan || cellFg != fg || cellBg != bg) {
       if (inSpan) out += "</span>";
       inSpan = cellFg != ForegroundOf(look.pageAttribute) || cellBg != pageBackground;

@@ -16,6 +16,9 @@ struct HtmlPageLook {
   uint32_t palette[HtmlPaletteColours];
   // The attribute most cells have: the <pre>'s own colours.
   uint8_t pageAttribute;
+  // Bit 7 lights the background (iCE colours); else it blinks, shown in
+  // its visible phase.
+  bool brightBackgrounds = false;
 };
 
 // Everything before the first line, title (UTF-8, escaped here) in the head.

@@ -57,11 +57,22 @@ void TextLinesPng::Abandon() {
 
 bool TextLinesPng::Begin(std::FILE* file, int lines, const uint8_t* font, uint32_t background,
                          uint32_t foreground, std::string& error) {
+  const uint32_t colours[2] = {background, foreground};
+  return Start(file, lines, font, 1, colours, 2, error);
+}
+
+bool TextLinesPng::BeginCells(std::FILE* file, int rows, const uint8_t* font,
+                              const uint32_t colours[16], std::string& error) {
+  return Start(file, rows, font, 4, colours, 16, error);
+}
+
+bool TextLinesPng::Start(std::FILE* file, int lines, const uint8_t* font, int depth,
+                         const uint32_t* colours, int count, std::string& error) {
   Abandon();
   file_ = file;
   font_ = font;
   linesLeft_ = lines;
-  row_.assign(RowBytes, 0);
+  row_.assign((size_t)(RowBytes * depth), 0);
   message_.clear();
   png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
   if (png_) info_ = png_create_info_struct(png_);
@@ -73,11 +84,12 @@ bool TextLinesPng::Begin(std::FILE* file, int lines, const uint8_t* font, uint32
   png_set_write_fn(png_, this, OnWrite, OnFlush);
   png_set_compression_level(png_, CompressionLevel);
   png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_IHDR(png_, info_, LinesPictureWidth, (png_uint_32)lines * LineDotRows, 1,
+  png_set_IHDR(png_, info_, LinesPictureWidth, (png_uint_32)lines * LineDotRows, depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
-  png_color palette[2] = {PngColour(background), PngColour(foreground)};
-  png_set_PLTE(png_, info_, palette, 2);
+  png_color palette[16];
+  for (int i = 0; i < count; ++i) palette[i] = PngColour(colours[i]);
+  png_set_PLTE(png_, info_, palette, count);
   png_write_info(png_, info_);
   return true;
 }
@@ -103,6 +115,42 @@ bool TextLinesPng::AddLine(const uint8_t* chars, int length, std::string& error)
       while (pending >= 8) {
         pending -= 8;
         *out++ = (uint8_t)(bits >> pending);
+      }
+    }
+    if (!WriteRow(error)) return false;
+  }
+  --linesLeft_;
+  return true;
+}
+
+bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgrounds,
+                            std::string& error) {
+  if (!png_ || linesLeft_ == 0 || row_.size() != (size_t)RowBytes * 4) {
+    error = "more rows than the picture was begun for";
+    return false;
+  }
+  if (count > LineCells) count = LineCells;
+  const uint8_t backgroundBits = brightBackgrounds ? 0x0F : 0x07;
+  for (int y = 0; y < LineDotRows; ++y) {
+    uint8_t* out = row_.data();
+    bool high = true;  // the next dot goes in the high nibble
+    for (int cell = 0; cell < LineCells; ++cell) {
+      uint16_t dots = 0;
+      uint8_t fg = 0, bg = 0;
+      if (cell < count) {
+        uint8_t code = (uint8_t)cells[cell], attribute = (uint8_t)(cells[cell] >> 8);
+        fg = attribute & 0x0F;
+        bg = (uint8_t)((attribute >> 4) & backgroundBits);
+        dots = CellLineDots(font_[code * GlyphBytes + y], IsLineGraphics(code));
+      }
+      for (int d = CellWidth - 1; d >= 0; --d) {
+        uint8_t colour = (dots >> d) & 1 ? fg : bg;
+        if (high) {
+          *out = (uint8_t)(colour << 4);
+        } else {
+          *out++ |= colour;
+        }
+        high = !high;
       }
     }
     if (!WriteRow(error)) return false;

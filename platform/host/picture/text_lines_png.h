@@ -33,6 +33,15 @@ class TextLinesPng {
              uint32_t foreground, std::string& error);
   // The next line: up to 80 characters, the rest of the row background.
   bool AddLine(const uint8_t* chars, int length, std::string& error);
+
+  // A picture of rows of cells in their own attributes (ANSI art): the 16
+  // text colours (0x00RRGGBB) in 4-bit indexed colour, 80 cells a row.
+  bool BeginCells(std::FILE* file, int rows, const uint8_t* font, const uint32_t colours[16],
+                  std::string& error);
+  // The next row: up to 80 cells (character low, attribute high), the rest
+  // black. brightBackgrounds: bit 7 lights the background (iCE colours);
+  // else it blinks, shown in its visible phase.
+  bool AddCells(const uint16_t* cells, int count, bool brightBackgrounds, std::string& error);
   // Writes the end of the picture once every line has come, and flushes it.
   bool Finish(std::string& error);
 
@@ -41,6 +50,8 @@ class TextLinesPng {
   static void OnWarning(png_structp, png_const_charp) {}
   static void OnWrite(png_structp png, png_bytep data, size_t length);
   static void OnFlush(png_structp png);
+  bool Start(std::FILE* file, int lines, const uint8_t* font, int depth, const uint32_t* colours,
+             int count, std::string& error);
   bool WriteRow(std::string& error);
   bool Fail(std::string& error);
   void Abandon();

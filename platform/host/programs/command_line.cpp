@@ -179,16 +179,28 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     problem = "--dos reads no line end as saved, --lf reads them so: give one of them";
     return false;
   }
-  if (!line.picture.empty() && !line.thumbnail.empty()) {
-    problem = "--png and --thumbnail: one picture at a time";
-    return false;
+  // One output at a time, which is the action unless --help or --version came.
+  struct Output {
+    std::string ViewerCommandLine::*out;
+    ViewerCommandLine::Action action;
+    const char* flag;
+  };
+  constexpr Output outputs[] = {
+      {&ViewerCommandLine::picture, ViewerCommandLine::Action::Picture, "--png"},
+      {&ViewerCommandLine::thumbnail, ViewerCommandLine::Action::Thumbnail, "--thumbnail"},
+      {&ViewerCommandLine::text, ViewerCommandLine::Action::Text, "--text"},
+      {&ViewerCommandLine::html, ViewerCommandLine::Action::Html, "--html"},
+  };
+  const Output* chosen = nullptr;
+  for (const Output& output : outputs) {
+    if ((line.*output.out).empty()) continue;
+    if (chosen) {
+      problem = std::string(chosen->flag) + " and " + output.flag + ": one output at a time";
+      return false;
+    }
+    chosen = &output;
   }
-  if (line.action == ViewerCommandLine::Action::View && !line.picture.empty()) {
-    line.action = ViewerCommandLine::Action::Picture;
-  }
-  if (line.action == ViewerCommandLine::Action::View && !line.thumbnail.empty()) {
-    line.action = ViewerCommandLine::Action::Thumbnail;
-  }
+  if (chosen && line.action == ViewerCommandLine::Action::View) line.action = chosen->action;
   return true;
 }
 

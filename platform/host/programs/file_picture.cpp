@@ -1,84 +1,57 @@
 #include "platform/host/programs/file_picture.h"
 
-#include <cstring>
-
 #include "font/font_table.h"
-#include "platform/console.h"
-#include "platform/hardware.h"
-#include "platform/host/frontends/script/script_display.h"
-#include "platform/host/pc/machine.h"
+#include "platform/host/pc/vga/vga_attribute.h"
 #include "platform/host/picture/raster.h"
 #include "platform/host/picture/text_lines_png.h"
+#include "platform/host/programs/held_lines.h"
 #include "platform/host/programs/output_writer.h"
-#include "platform/host/programs/run_on_display.h"
-#include "platform/run_time.h"
-#include "platform/text_file.h"
-#include "platform/video_bios.h"
-#include "viewer/line_table.h"
 #include "viewer/pager.h"
-#include "viewer/program_run.h"
 
 namespace {
 
-// Line n as the page shows it on its row: the pager clears the row and
-// writes the line through the console, which carries out BEL, BS and LF.
-// What follows the line's first LF lands on the rows below it, which the
-// next line's row clears, so it never shows on the page.
-void ShowLineOnFirstRow(int16_t n, uint8_t* cells) {
-  StoredLine line;
-  GetStoredLine(n, line);
-  const void* lineFeed = std::memchr(line.chars, LineFeedChar, line.length);
-  uint8_t shown = lineFeed ? (uint8_t)((const uint8_t*)lineFeed - line.chars) : line.length;
-  MoveCursor(1, 1);
-  ClearToEndOfRow();
-  WriteText(line.chars, shown);
-  for (int cell = 0; cell < LineCells; ++cell)
-    cells[cell] = LowByte(ReadScreenCell((uint16_t)cell));
-}
-
-// Draws the lines the loader holds to out; a failure leaves its reason in error.
-void DrawLoadedLines(TextLinesPng& picture, std::FILE* out, std::string& error) {
-  const Machine& machine = CurrentMachine();
-  // A picture holds at least one row: a file without lines gives one blank one.
-  int rows = TotalLines > 0 ? TotalLines : 1;
-  if (!picture.Begin(out, rows, FontTable.bytes,
-                     TextColourRgb(machine, BackgroundOf(PageAttribute)),
-                     TextColourRgb(machine, ForegroundOf(PageAttribute)), error)) {
-    return;
-  }
-  TextAttribute = PageAttribute;
-  uint8_t cells[LineCells];
-  for (int16_t n = 1; n <= rows; ++n) {
-    int length = 0;
-    if (n <= TotalLines) {
-      ShowLineOnFirstRow(n, cells);
-      length = LineCells;
-    }
-    if (!picture.AddLine(cells, length, error)) return;
-  }
-  picture.Finish(error);
-}
-
-// The run's procedure: the frames a stop's long jump drops hold nothing
-// with a destructor; the picture lives in the writer's frame.
-void LoadAndDraw(TextLinesPng& picture, std::FILE* out, std::string& error) {
-  StartRunTime();
-  StartConsole();
-  LoadLines(FileToView());
-  DrawLoadedLines(picture, out, error);
-  FreeLines();
-  EndProgram(0);
-}
-
-class FilePictureWriter : public OutputWriter {
+// Each line a row of the picture; a file without lines gives one blank
+// row, as a picture holds at least one.
+class FilePictureWriter : public OutputWriter, HeldLinesReader {
  public:
   int Write(HostRun& run, std::FILE* out, std::string& error) override {
-    TextLinesPng png;
-    // No keys: the loader asks for none.
-    ScriptDisplay headless;
-    int code = RunOnDisplay("quarven", {&headless}, run, [&] { LoadAndDraw(png, out, error); });
-    return error.empty() ? code : -1;
+    out_ = out;
+    return ReadHeldLines(run, *this, error);
   }
+
+ private:
+  // Lines in the page's two colours; art in its own, all 16.
+  bool Begin(const HeldLinesStart& start, std::string& error) override {
+    blank_ = start.lines == 0;
+    art_ = start.art;
+    iceColours_ = start.iceColours;
+    int rows = blank_ ? 1 : start.lines;
+    if (art_) {
+      uint32_t colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = TextColourRgb(start.machine, i);
+      return png_.BeginCells(out_, rows, FontTable.bytes, colours, error);
+    }
+    return png_.Begin(out_, rows, FontTable.bytes,
+                      TextColourRgb(start.machine, BackgroundOf(PageAttribute)),
+                      TextColourRgb(start.machine, ForegroundOf(PageAttribute)), error);
+  }
+  bool Line(const uint8_t*, int, const uint16_t* cells, int count, std::string& error) override {
+    if (art_) return png_.AddCells(cells, count, iceColours_, error);
+    uint8_t codes[LineCells];
+    for (int cell = 0; cell < LineCells; ++cell) codes[cell] = (uint8_t)cells[cell];
+    return png_.AddLine(codes, LineCells, error);
+  }
+  bool Finish(std::string& error) override {
+    if (blank_ &&
+        !(art_ ? png_.AddCells(nullptr, 0, false, error) : png_.AddLine(nullptr, 0, error))) {
+      return false;
+    }
+    return png_.Finish(error);
+  }
+
+  TextLinesPng png_;
+  std::FILE* out_ = nullptr;
+  bool blank_ = false, art_ = false, iceColours_ = false;
 };
 
 }  // namespace

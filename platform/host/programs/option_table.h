@@ -28,11 +28,13 @@
 #include "platform/host/programs/viewer_program.h"
 
 struct ViewerCommandLine {
-  enum class Action { View, Help, Version, Picture, Thumbnail };
+  enum class Action { View, Help, Version, Picture, Thumbnail, Text, Html };
   Action action = Action::View;
   std::string file;        // empty: QUARVEN.NFO of the current folder
   bool fileNamed = false;  // FILE was given (perhaps empty)
   std::string picture;     // the PNG file for --png
+  std::string text;        // --text's OUT.txt
+  std::string html;        // --html's OUT.html
   bool pixels = false;
   LinkChoice links = LinkChoice::Auto;  // --links, --no-links: the last given
   bool lineFeeds = false;               // --lf: the line ends as saved, nothing else
@@ -52,6 +54,8 @@ struct Completion {
 };
 constexpr Completion NfoFiles{Completion::Files, ".nfo .diz"};
 constexpr Completion PngFiles{Completion::Files, ".png"};
+constexpr Completion TextFiles{Completion::Files, ".txt"};
+constexpr Completion HtmlFiles{Completion::Files, ".html .htm"};
 constexpr Completion AnyFile{Completion::Files, ""};
 // The sizes file managers ask for: normal, large, x-large, xx-large.
 constexpr Completion ThumbnailSizes{Completion::Words, "128 256 512 1024"};
@@ -157,6 +161,39 @@ inline constexpr OptionRow ViewerOptions[] = {
          "status 2), as is a missing *QUARVEN.NFO* when no _FILE_ is named. _OUT.png_ *-* writes "
          "the picture to standard output, unless that is a terminal.",
      .apply = SetText<&ViewerCommandLine::picture>},
+    {.flag = "--text",
+     .arguments = {{"OUT.txt", "the name of the text file to write", TextFiles}},
+     .programs = Program::InTerminal,
+     .brief = "write every line as UTF-8 text",
+     .help = "write every line as read (cut to 80) in UTF-8 with LF line ends instead of "
+             "showing it, the glyphs' pictures for control characters; OUT is a new file, "
+             "such a text to replace, or - (standard output)",
+     .manual =
+         "Do not show the file: write every line the viewer holds of it (up to 10000), as read "
+         "and cut to 80 characters, to _OUT.txt_ in UTF-8 with LF line ends, for pasting into "
+         "forums and wikis. Each character is the Unicode form of its code page 437 glyph, the "
+         "control characters too (as their pictures: a smiling face for 01h, a house for 7Fh), "
+         "so that nothing in the text acts where it is shown. _OUT.txt_ is replaced as for "
+         "--png, but only where it already holds such text (UTF-8 with LF line ends); *-* "
+         "writes the text to standard output, a terminal too.",
+     .apply = SetText<&ViewerCommandLine::text>},
+    {.flag = "--html",
+     .arguments = {{"OUT.html", "the name of the web page to write", HtmlFiles}},
+     .programs = Program::InTerminal,
+     .brief = "write every line as one web page",
+     .help = "write every line as one web page that stands alone, selectable text in the "
+             "built-in font with 9-dot cells; OUT is a new file, such a page to replace, or - "
+             "(standard output)",
+     .manual =
+         "Do not show the file: write every line the viewer holds of it to _OUT.html_ as one "
+         "web page that needs nothing else: the lines as the page shows each on its row (as "
+         "for --png), as text in a *<pre>* that can be selected and copied, in the page's "
+         "colours and the built-in font, which the page carries as a web font made from its "
+         "bitmap, 9-dot cells and the line graphics' ninth dot included. Shown at 16 pixels a "
+         "line (its size on a screen of device scale 1), each line is dot for dot the row "
+         "--png draws of it. _OUT.html_ is replaced as for --png, but only where it already "
+         "holds such a page; *-* writes it to standard output, unless that is a terminal.",
+     .apply = SetText<&ViewerCommandLine::html>},
     {.flag = "--thumbnail",
      .arguments = {{"SIZE", "the largest width and height in pixels", ThumbnailSizes},
                    {"FILE", "the NFO file to draw", NfoFiles},

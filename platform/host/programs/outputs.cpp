@@ -7,11 +7,13 @@
 #include "platform/console.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/file_picture.h"
+#include "platform/host/programs/html_export.h"
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/picture_target.h"
 #include "platform/host/programs/printable_name.h"
-#include "platform/host/programs/run_notes.h"
+#include "platform/host/programs/text_export.h"
 #include "platform/host/programs/thumbnail.h"
+#include "platform/host/programs/view_notes.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/host/run/replacing_file.h"
@@ -44,6 +46,10 @@ const OutputRow Outputs[] = {
      true, true, true, false, MakeFilePictureWriter},
     {ViewerCommandLine::Action::Thumbnail, "--thumbnail", &ViewerCommandLine::thumbnail,
      PictureTargetRule, true, false, false, true, MakeThumbnailWriter},
+    {ViewerCommandLine::Action::Text, "--text", &ViewerCommandLine::text, TextTargetRule, false,
+     true, true, false, MakeTextWriter},
+    {ViewerCommandLine::Action::Html, "--html", &ViewerCommandLine::html, HtmlTargetRule, false,
+     true, true, false, MakeHtmlWriter},
 };
 
 // The first bytes of the file at path, as many as BeginsAsXml looks at
@@ -120,6 +126,8 @@ class Procedure {
     }
     std::string error;
     std::FILE* out = toStandardOutput ? stdout : target_.file();
+    ArtFile art;
+    ArtForRun forRun(run, art);
     int code = row_.writer(line_)->Write(run, out, error);
     // Whatever the run got to, a stop leaves nothing (the target's
     // destructor removes the temporary file).
@@ -132,7 +140,7 @@ class Procedure {
       }
     }
     WriteReport(run, code, toStandardOutput ? stderr : stdout);
-    if (row_.notes) PrintRunNotes(program_.name, input_.shownName, input_.named, run);
+    if (row_.notes) PrintViewNotes(program_.name, input_, run, art);
     return code;
   }
 

@@ -16,6 +16,7 @@
 #include "platform/host/keys/pc_keys.h"
 #include "platform/host/picture/png_image.h"
 #include "platform/host/picture/raster.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/programs/trace/trace.h"
@@ -110,6 +111,7 @@ void PrintExit(HostRun& run) {
                "  KEY: Break, %s\n"
                "  --file NAME: the file named on the program's command line\n"
                "  --dos: read the file exactly as the DOS program does, not as saved\n"
+               "       (ANSI art shown as its bytes)\n"
                "  --hide N, --show M: at the first key request, hide transition N and\n"
                "       show transition M (0 to 255), an object after each, then the end\n"
                "       a break gives (exit code 255)\n"
@@ -198,6 +200,8 @@ int main(int argc, char** argv) {
   ScriptDisplay script(std::move(keys));
   script.WatchKeyRequests(WatchKeyRequest);
   run.onExit = PrintExit;
+  ArtFile art;
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay("quarven-trace", {&script}, run, RunProgram);
   std::fflush(stdout);
   return code == ScriptDisplay::KeysRanOut ? KeysRanOutStatus : code;

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/outputs.h"
-#include "platform/host/programs/run_notes.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/view_notes.h"
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/host_system.h"
 #include "platform/host/run/stream_input.h"
@@ -48,8 +49,10 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
       return BreakExitCode;
     }
   }
+  ArtFile art;
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay(program.name, displays(line), run, RunProgram);
-  PrintRunNotes(program.name, input.shownName, input.named, run);
+  PrintViewNotes(program.name, input, run, art);
   return code;
 }
 

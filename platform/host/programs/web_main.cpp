@@ -9,6 +9,7 @@
 #include "platform/host/frontends/web/web_display.h"
 #include "platform/host/picture/picture_size.h"
 #include "platform/host/picture/window_layout.h"
+#include "platform/host/programs/art_file.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/run/host_system.h"
@@ -65,7 +66,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   WebDisplay page;
   HostRun run;
   run.fileArgument = file;
+  ArtFile art;
+  ArtForRun forRun(run, art);
   int code = RunOnDisplay("quarven", {&page}, run, RunProgram);
-  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), Notes(file, run).c_str());
+  std::string notes;
+  if (art.shown()) {
+    for (const std::string& note : ArtNotes(art)) notes += std::string(file) + ": " + note + ". ";
+  } else {
+    notes = Notes(file, run);
+  }
+  PageEnded(run.standardOutput.data(), (int)run.standardOutput.size(), notes.c_str());
   return code;
 }

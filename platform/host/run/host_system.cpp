@@ -101,15 +101,16 @@ uint16_t SystemOpenFile(const char* name) {
   if (run.fromMemory) {
     run.memoryOpen = true;
     run.memoryAt = 0;
-    return StartReading(run);
+  } else {
+    // Only a regular file is read: DOS knows no FIFOs, and a device or a
+    // socket may block or never end. Each fails as a folder does.
+    OpenedFile file = OpenRegularFile(name);
+    if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
+    run.fd = file.fd;
   }
-  // Only a regular file is read: DOS knows no FIFOs, and a device or a
-  // socket may block or never end. Each fails as a folder does.
-  OpenedFile file = OpenRegularFile(name);
-  if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
-  run.fd = file.fd;
+  if (run.onFileOpened) run.onFileOpened(run, name);
   uint16_t error = StartReading(run);
-  if (error != 0) {
+  if (error != 0 && run.fd >= 0) {
     CloseOpenFile(run.fd);
     run.fd = -1;
   }

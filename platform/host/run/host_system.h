@@ -60,6 +60,12 @@ struct HostRun {
   uint16_t readerInputError = 0;  // the error that ended the file's bytes, still to give
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
+  // Called once the program's file is open (fd, or the stream in memory),
+  // before its first read, with the name it was opened by: the host's look
+  // at the file (ANSI art, programs/art_file.h). It may read the file,
+  // leaving it at its first byte, or put what it read in memory in its place.
+  void (*onFileOpened)(HostRun&, const char* name) = nullptr;
+  void* onFileOpenedData = nullptr;
 };
 
 // Runs program (which ends through SystemExit) with run as the current

@@ -2,7 +2,8 @@
 
 #include <mmsystem.h>
 
-#include "platform/host/pc/clock.h"
+#include <ctime>
+
 #include "platform/host/stop/stop_request.h"
 #include "platform/host/stop/stop_signals.h"
 
@@ -91,10 +92,18 @@ void ClearStopRequest() {
   DrainWakes();
 }
 
+// The monotonic clock the PC's clock also reads (pc/clock.cpp), which lies
+// above this module.
+static uint64_t NowNs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
 bool SleepUntil(uint64_t deadlineNs) {
   for (;;) {
     if (StopRequested()) return false;
-    uint64_t nowNs = MonotonicNs();
+    uint64_t nowNs = NowNs();
     if (nowNs >= deadlineNs) return true;
     DWORD leftMs = (DWORD)((deadlineNs - nowNs + NsPerMs - 1) / NsPerMs);
     // A wake for anything but a stop is taken here, as the self-pipe's is.

@@ -51,7 +51,7 @@ void MarkLinks(TerminalScreen& picture) {
 }
 
 void TerminalDisplay::CheckSize() {
-  bool resized = tty_.TakeResize();
+  bool resized = TakeResize();
   if (sizeKnown_ && !resized) return;
   sizeKnown_ = true;
   int columns = 0, rows = 0;

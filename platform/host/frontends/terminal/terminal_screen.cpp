@@ -2,10 +2,12 @@
 
 #include "platform/host/pc/machine.h"
 
-TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth) {
+TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth,
+                         bool brightBackgrounds) {
   uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
   TerminalCell shown;
-  shown.bg = TerminalColour(TextColourEntry(dac, BackgroundOf(attribute)), depth);
+  shown.bg =
+      TerminalColour(TextColourEntry(dac, ShownBackgroundOf(attribute, !brightBackgrounds)), depth);
   if (GlyphBlank(code)) {
     shown.code = 0x20;
   } else {
@@ -18,6 +20,7 @@ TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth) {
 void ComposeScreen(const Machine& machine, ColourDepth depth, TerminalScreen& picture) {
   uint8_t maxScanLine = machine.crtc(CrtcMaxScanLine);
   const uint8_t* dac = machine.dac();
+  const bool brightBackgrounds = !machine.blinkEnabled();
   picture.border = TerminalColour(machine.textColourDac(OverscanColour), depth);
   // The cursor's place on the screen, counted from the start address as
   // the cells are; before it, on no row.
@@ -29,7 +32,7 @@ void ComposeScreen(const Machine& machine, ColourDepth depth, TerminalScreen& pi
   for (int t = 0; t < PictureRows; ++t) {
     int row = TextRowShown(t, maxScanLine);
     for (int c = 0; c < PictureColumns; ++c) {
-      picture.cells[t][c] = ComposeCell(machine.shownCell(row, c), dac, depth);
+      picture.cells[t][c] = ComposeCell(machine.shownCell(row, c), dac, depth, brightBackgrounds);
     }
     if (row == cursorRow && !picture.cursorShown) {
       picture.cursorShown = machine.cursorVisible();

@@ -45,8 +45,10 @@ inline int TextRowShown(int terminalRow, uint8_t maxScanLine) {
 bool RowHasInk(const TerminalScreen& picture, int row);
 
 // One cell as it looks: the picture of the code in the attribute's colours
-// through the attribute palette and the DAC. The blink bit shows nothing.
-TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth);
+// through the attribute palette and the DAC. The blink bit shows nothing,
+// or where blinking is switched off (brightBackgrounds) lights the background.
+TerminalCell ComposeCell(uint16_t cell, const uint8_t* dac, ColourDepth depth,
+                         bool brightBackgrounds = false);
 
 // The screen as the machine shows it now.
 void ComposeScreen(const Machine& machine, ColourDepth depth, TerminalScreen& picture);

@@ -90,6 +90,12 @@ void TtyDisplay::PollKeys(Machine& machine, KeyPath& keys) {
   if (Paced()) Present(machine, keys);
 }
 
+bool TtyDisplay::TakeResize() {
+  if (!tty_.TakeResize()) return false;
+  if (keys_) keys_->Resized();
+  return true;
+}
+
 void TtyDisplay::Bell() {
   if (bell_.Due()) SendBell();
 }
@@ -106,4 +112,5 @@ void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
   AppendPlainText(ending.report, after);
   tty_.WriteEnding(out, after);
   tty_.Restore();
+  keys_ = nullptr;
 }

@@ -22,6 +22,7 @@ class TtyDisplay : public Display {
   bool Open(std::string& problem) final;
   const char* name() const final { return name_; }
   ProgramOutput programOutput() const final;
+  void Begin(Machine&, KeyPath& keys) final { keys_ = &keys; }
   void WaitForKeys(Machine& machine, KeyPath& keys) final;
   void PollKeys(Machine& machine, KeyPath& keys) final;
   void Bell() final;
@@ -56,6 +57,9 @@ class TtyDisplay : public Display {
   void Send(const std::string& bytes);
   // Decodes bytes (answers filtered out) into keys; true when keys went in.
   bool TakeBytes(const std::string& bytes, KeyPath& keys);
+  // The terminal was resized since the last call; the resize is also
+  // queued for the layers in front of the program.
+  bool TakeResize();
   void MarkClosed() { closed_ = true; }
   bool closed() const { return closed_; }
   const TerminalCaps& caps() const { return caps_; }
@@ -69,4 +73,5 @@ class TtyDisplay : public Display {
   TerminalInput input_;
   BellSpacing bell_;
   bool closed_ = false;
+  KeyPath* keys_ = nullptr;  // the run's, from Begin to End
 };

@@ -77,6 +77,7 @@ void BiosVideo::SetMode(uint8_t mode) {
   SetBiosWord(BiosCharHeight, GlyphHeight);
   SetCursorRegisters(ModeSetCursorShape);
   PlaceCursor(0, 0);
+  machine_.SetBlinkEnabled(true);
   machine_.Changed();
 }
 
@@ -155,7 +156,8 @@ void BiosVideo::EchoCaretC() {
 }
 
 // AH=00h mode set, 01h cursor shape, 02h/03h cursor position, 05h display
-// page, 0Eh teletype (the bell only), 0Fh video state, 1110h/1100h font load.
+// page, 0Eh teletype (the bell only), 0Fh video state, 1003h blink or bright
+// backgrounds, 1110h/1100h font load.
 void BiosVideo::Interrupt(Registers& r) {
   uint8_t ah = (uint8_t)(r.ax >> 8), al = (uint8_t)r.ax;
   switch (ah) {
@@ -193,6 +195,10 @@ void BiosVideo::Interrupt(Registers& r) {
     case 0x0F:
       r.ax = (uint16_t)(ScreenColumns << 8 | BiosByte(BiosVideoMode));
       r.bx = (uint16_t)(BiosByte(BiosActivePage) << 8 | (r.bx & 0xFF));
+      break;
+    case 0x10:
+      if (al != 0x03) NotEmulated("INT 10h function 10h, subfunction", al);
+      machine_.SetBlinkEnabled((r.bx & 0xFF) != 0);
       break;
     case 0x11: {
       if (al != 0x10 && al != 0x00) NotEmulated("INT 10h function 11h, subfunction", al);

@@ -12,6 +12,11 @@ constexpr uint8_t OverscanColour = 0x00;
 constexpr int ForegroundOf(uint8_t attribute) { return attribute & 15; }
 constexpr int BackgroundOf(uint8_t attribute) { return (attribute >> 4) & 7; }
 constexpr uint8_t BlinkBit = 0x80;
+// The background as the attribute controller shows it: with blinking
+// switched off, bit 7 lights it, which gives 16 backgrounds.
+constexpr int ShownBackgroundOf(uint8_t attribute, bool blinkEnabled) {
+  return blinkEnabled ? BackgroundOf(attribute) : attribute >> 4;
+}
 
 // The DAC entry, three 6-bit values of dac, that a text colour (0-15) shows.
 constexpr const uint8_t* TextColourEntry(const uint8_t* dac, int textColour) {

@@ -70,7 +70,7 @@ std::string KittyDisplay::CutTransfer() {
 }
 
 void KittyDisplay::CheckSize(Machine& machine) {
-  bool resized = tty_.TakeResize();
+  bool resized = TakeResize();
   if (sizeKnown_ && !resized) return;
   if (sizeKnown_) {
     Send(CutTransfer());

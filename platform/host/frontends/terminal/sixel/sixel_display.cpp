@@ -60,7 +60,7 @@ std::string SixelDisplay::CutImage() {
 void SixelDisplay::EndImageEarly() { SendNow(CutImage()); }
 
 void SixelDisplay::CheckSize(Machine& machine) {
-  bool resized = tty_.TakeResize();
+  bool resized = TakeResize();
   bool cellsChanged =
       terminal_.cellWidth != layoutCellWidth_ || terminal_.cellHeight != layoutCellHeight_;
   if (sizeKnown_ && !resized && !cellsChanged) return;
