@@ -179,9 +179,29 @@ class ThumbnailTest(unittest.TestCase):
                     self.assertEqual((done.returncode, done.stderr), (0, b""))
                     self.assertEqual(png_size(out), (64, 48))
                 self.assertEqual([n for n in os.listdir(self.folder) if n.startswith(".")], [])
+                # Through standard input too.
+                piped = subprocess.run([QUARVEN, "--thumbnail", "64", "-", "-"], input=data,
+                                       cwd=self.folder, capture_output=True, timeout=60)
+                self.assertEqual((piped.returncode, piped.stdout == b""), (2, True) if is_xml
+                                 else (0, False))
                 # The viewer still draws it when asked.
                 done = self.run_quarven(["--png", "whole.png", "m.nfo"])
                 self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_standard_input_as_file(self):
+        # '-' is standard input, as everywhere else; a file named '-' is not read.
+        with open(os.path.join(self.folder, "-"), "wb") as f:
+            f.write(b"the file named -\r\n")
+        by_name = self.run_quarven(["--thumbnail", "64", "a.nfo", "-"])
+        with open(os.path.join(self.folder, "a.nfo"), "rb") as f:
+            piped = subprocess.run([QUARVEN, "--thumbnail", "64", "-", "-"], cwd=self.folder,
+                                   stdin=f, capture_output=True, timeout=60)
+        self.assertEqual((piped.returncode, piped.stderr), (0, b""))
+        self.assertEqual(piped.stdout, by_name.stdout)
+        done = self.run_quarven(["--thumbnail", "64", "-", "out.png"])
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"cannot read standard input", done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "out.png")))
 
     def test_the_window_offers_no_thumbnail(self):
         if not os.path.exists(WINDOW):

@@ -33,6 +33,10 @@ class Display {
   // Opens what the display shows on; false with the reason when it cannot,
   // one line that says what is wrong and what to do. Nothing is shown yet.
   virtual bool Open(std::string& problem) = 0;
+  // What Open would refuse, found without showing anything or taking the
+  // terminal's mode: for a program that looks before it reads a stream for
+  // the run. Open still decides.
+  virtual bool Ready(std::string& /*problem*/) { return true; }
   // How the display is named in a note when a later one stood in for it.
   virtual const char* name() const = 0;
   virtual ClockKind clockKind() const { return ClockKind::Real; }

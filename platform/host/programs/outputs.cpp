@@ -88,10 +88,9 @@ class Procedure {
  public:
   Procedure(const ViewerProgram& program, const OutputRow& row, const ViewerCommandLine& line)
       : program_(program), row_(row), line_(line), out_(line.*row.out) {}
-  ~Procedure() {
-    CloseViewerInput(input_);
-    ReleaseSignals();
-  }
+  // The handlers stay to the process's end: a stop signal sent late only
+  // asks again.
+  ~Procedure() { CloseViewerInput(input_); }
 
   int Run() {
     const bool toStandardOutput = out_ == StandardStreamName;
@@ -102,7 +101,7 @@ class Procedure {
     // Caught before the temporary file is made, so that a stop always
     // finds it to remove (the writers' runs, on the virtual clock, catch
     // none of their own).
-    CatchStopSignals();
+    CatchOutputSignals(ReplacingFile::AbandonInSignal);
     if (!toStandardOutput) {
       switch (target_.Open(out_, row_.rule, problem)) {
         case ReplacingFile::Opened::Yes:
@@ -114,15 +113,17 @@ class Procedure {
       }
     }
     if (!ChooseInput(problem)) return Refuse(problem);
-    if (row_.textArtOnly && BeginsAsXml(FirstBytes(line_.file))) {
-      return Refuse(input_.shownName + ": an XML document, not text art: no picture of it");
-    }
 
     HostRun run;
     run.fileArgument = line_.file;
     run.reading = ChosenReading(line_);
     if (input_.streamFd >= 0 && ReadStream(input_.streamFd, run) == StreamRead::Stopped) {
       return Stopped(run);
+    }
+    if (row_.textArtOnly &&
+        BeginsAsXml(run.fromMemory ? run.memoryFile.substr(0, XmlLookBytes)
+                                   : FirstBytes(line_.file.empty() ? DefaultFile : line_.file))) {
+      return Refuse(input_.shownName + ": an XML document, not text art: no picture of it");
     }
     std::string error;
     std::FILE* out = toStandardOutput ? stdout : target_.file();

@@ -1,6 +1,6 @@
 // quarven [OPTIONS] [FILE]: the viewer's whole run in the emulated PC on the
 // real clock, shown on the controlling terminal (with --pixels as the
-// adapter's picture in sixel images); or, with --png, the whole
+// adapter's picture through kitty graphics or sixel); or, with --png, the whole
 // file as one picture. Standard output carries only the run-time error
 // report; the exit code is the program's.
 #include "platform/host/programs/terminal_displays.h"

@@ -35,10 +35,26 @@ HostRun RunFor(const ViewerCommandLine& line) {
   return run;
 }
 
+// Whether one of the displays could open; the last one's reason if none.
+bool AnyReady(const std::vector<Display*>& displays, std::string& problem) {
+  for (Display* display : displays) {
+    if (display->Ready(problem)) return true;
+  }
+  return false;
+}
+
 int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
          ViewerInput& input) {
   HostRun run = RunFor(line);
+  std::vector<Display*> choice = displays(line);
   if (input.streamFd >= 0) {
+    // Nowhere to show it is said at once, not after a stream that may
+    // never end has been read.
+    std::string problem;
+    if (!AnyReady(choice, problem)) {
+      std::fprintf(stderr, "%s: %s\n", program.name, problem.c_str());
+      return ExitStatus::NowhereToRun;
+    }
     // Before the terminal is touched, so that Ctrl+C there is still a
     // signal, which ends the wait as a break.
     CatchStopSignals();
@@ -51,7 +67,7 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
   }
   ArtFile art;
   ArtForRun forRun(run, art);
-  int code = RunOnDisplay(program.name, displays(line), run, RunProgram);
+  int code = RunOnDisplay(program.name, choice, run, RunProgram);
   PrintViewNotes(program.name, input, run, art);
   return code;
 }

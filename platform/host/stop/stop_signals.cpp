@@ -20,6 +20,13 @@ constexpr int FatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
                                 SIGQUIT, SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,
                                 SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM};
 
+// Those of them that end an output's run as a stop: each asks for the
+// process to end, none is a fault of ours.
+constexpr int OutputEndSignals[] = {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+constexpr int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+void (*abandonOutput)() = nullptr;
+
 void Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -51,6 +58,13 @@ void OnStopSignal(int signal) {
     return;
   }
   RequestStop();
+}
+
+void OnOutputStop(int) { RequestStop(); }
+
+void OnOutputCrash(int signal) {
+  if (abandonOutput) abandonOutput();
+  RaiseUncaught(signal);
 }
 
 void OnFatal(int signal) {
@@ -107,6 +121,29 @@ void CatchStopSignals() {
   for (int s : StopSignals) Install(s, OnStopSignal, 0);
 }
 
+namespace {
+
+// Whether the process was started with signal ignored (nohup's SIGHUP, a
+// SIGXFSZ a caller wants as a failed write): it stays ignored.
+bool StartedIgnored(int signal) {
+  struct sigaction found;
+  return sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void CatchOutputSignals(void (*abandon)()) {
+  PrepareStopRequests();
+  abandonOutput = abandon;
+  for (int s : StopSignals) {
+    if (!StartedIgnored(s)) Install(s, OnOutputStop, 0);
+  }
+  for (int s : OutputEndSignals) {
+    if (!StartedIgnored(s)) Install(s, OnOutputStop, 0);
+  }
+  for (int s : CrashSignals) Install(s, OnOutputCrash, SA_RESETHAND);
+}
+
 void CatchTerminalSignals(const TerminalSignalActions& actions) {
   PrepareStopRequests();
   terminal = actions;
@@ -120,6 +157,7 @@ void ReleaseSignals() {
   for (int s : FatalSignals) Install(s, SIG_DFL, 0);
   for (const Caught& c : TerminalOnly) Install(c.signal, SIG_DFL, 0);
   terminal = {nullptr, nullptr};
+  abandonOutput = nullptr;
 }
 
 bool TakeResize() {

@@ -13,6 +13,13 @@ struct TerminalSignalActions {
 };
 
 void CatchStopSignals();
+// For an output (--png, --thumbnail), where no terminal is to be handed
+// back: every signal that would end the process asks for the stop, and a
+// repeated one only asks again, so that the run always ends through the
+// procedure that removes what it was writing. SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and SIGXFSZ end the run as SIGTERM
+// does. A crash calls abandon (async-signal-safe) before the process dies.
+void CatchOutputSignals(void (*abandon)());
 void CatchTerminalSignals(const TerminalSignalActions& actions);
 // Every handler removed, the default actions back.
 void ReleaseSignals();

@@ -53,6 +53,28 @@ BOOL WINAPI OnControl(DWORD event) {
   }
 }
 
+// An output's handler: every event removes the temporary file at once and
+// asks for the stop; a repeated Ctrl+C only asks again. Windows ends the
+// process when a close, log-off or shutdown event's handler returns.
+void (*abandonOutput)() = nullptr;
+
+BOOL WINAPI OnOutputControl(DWORD event) {
+  if (abandonOutput) abandonOutput();
+  RequestStop();
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      Sleep(ClosingWaitMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
 // A crash hands the console back before the process dies.
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   HandBack();
@@ -118,6 +140,12 @@ void CatchStopSignals() {
   SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
+void CatchOutputSignals(void (*abandon)()) {
+  PrepareStopRequests();
+  abandonOutput = abandon;
+  SetConsoleCtrlHandler(OnOutputControl, TRUE);
+}
+
 void CatchTerminalSignals(const TerminalSignalActions& actions) {
   terminal = actions;
   SetUnhandledExceptionFilter(OnCrash);
@@ -125,6 +153,8 @@ void CatchTerminalSignals(const TerminalSignalActions& actions) {
 
 void ReleaseSignals() {
   SetConsoleCtrlHandler(OnControl, FALSE);
+  SetConsoleCtrlHandler(OnOutputControl, FALSE);
+  abandonOutput = nullptr;
   SetUnhandledExceptionFilter(nullptr);
   terminal = {nullptr, nullptr};
   InterlockedExchange(&stopEvents, 0);

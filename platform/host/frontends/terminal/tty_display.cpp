@@ -11,13 +11,17 @@ constexpr char AlternateScrollOff[] = "\x1b[?1007l";
 
 }  // namespace
 
-bool TtyDisplay::Open(std::string& problem) {
+bool TtyDisplay::Ready(std::string& problem) {
   if (!tty_.Open(problem)) return false;
   // A terminal that cannot place the cursor is refused before anything is
   // written to it.
   caps_ = ReadTerminalCaps(nullptr, tty_.fd());
   problem = TerminalRefusal(caps_);
-  if (!problem.empty()) return false;
+  return problem.empty();
+}
+
+bool TtyDisplay::Open(std::string& problem) {
+  if (!Ready(problem)) return false;
   // The alternate screen where terminfo has one, so that the shell's screen
   // comes back at the end.
   alternateScreen_ = !caps_.enterScreen.empty() && !caps_.exitScreen.empty();

@@ -20,6 +20,7 @@ class TtyDisplay : public Display {
   TtyDisplay(TerminalTty& tty, const char* name) : tty_(tty), name_(name) {}
 
   bool Open(std::string& problem) final;
+  bool Ready(std::string& problem) final;
   const char* name() const final { return name_; }
   ProgramOutput programOutput() const final;
   void Begin(Machine&, KeyPath& keys) final { keys_ = &keys; }
