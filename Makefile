@@ -75,7 +75,7 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize CMAKE_FLAGS="-DQUARVEN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
 
 # Fuzzing with libFuzzer (clang), FUZZ_SECONDS a target; the corpus grows
-# in $(BUILD)/fuzz, seeded from the sample and the tests' fixtures.
+# in $(BUILD)/fuzz, seeded from the sample.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 fuzz:
@@ -87,7 +87,7 @@ fuzz:
 	clang++ $(FUZZ_FLAGS) fuzz/ansi_canvas_fuzz.cpp viewer/ansi_canvas.cpp viewer/sauce.cpp \
 	  -o $(BUILD)/fuzz/ansi_canvas_fuzz
 	$(BUILD)/fuzz/ansi_canvas_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-	  $(BUILD)/fuzz/ansi_canvas_corpus $(wildcard tests/ansi/fixtures)
+	  $(BUILD)/fuzz/ansi_canvas_corpus samples
 
 bench: all
 	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
@@ -100,6 +100,7 @@ bench: all
 	if command -v emcc >/dev/null; then $(MAKE) web && python3 bench/web_page.py $(WEB_BUILD) 3; \
 	else echo "web_page: skipped (needs emscripten)"; fi
 	python3 bench/picture_beside_ansilove.py $(BUILD) 5
+	python3 bench/ansi_beside_ansilove.py $(BUILD) 5
 	python3 bench/thumbnail_time.py $(BUILD) 50
 
 # The programs, manual pages, DOS program and sample under PREFIX (DESTDIR

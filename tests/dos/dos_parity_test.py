@@ -32,6 +32,14 @@ with open(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), "rb") as sample:
     SAMPLE = sample.read()
 CONTROLS = (b"BELL\x07RINGS\r\nBACK\x08\x08SPACED\r\nTAB\tKEPT\r\n"
             b"FEED\nINSIDE THE LINE\r\n\x08AT THE START\r\nLAST")
+# ANSI art, with a SAUCE record (iCE set) and a comment block after its
+# Ctrl+Z: the host with --dos shows its bytes, as the DOS program does.
+ANSI_ART = (b"\x1b[2J" + b"".join(
+    b"\x1b[%d;%d;1mROW %02d \x1b[5m\xdb\xb2\xb1\xb0\x1b[0m\x1b[%dC*\x1b[s\x1b[A+\x1b[u\r\n"
+    % (30 + n % 8, 40 + n % 8, n, n % 30) for n in range(40)) +
+    b"\x1a" + b"COMNT" + b"a comment".ljust(64) +
+    b"SAUCE00" + b"Title".ljust(35) + b"Author".ljust(20) + b"Group".ljust(20) + b"19960704" +
+    b"\0\0\0\0\x01\x01\x50\0\x19\0" + b"\0" * 4 + b"\x01\x01" + b"IBM VGA".ljust(22, b"\0"))
 SCENARIOS = [
     # name, file content (None: no file; a dict: files by name), keys, options
     ("esc at once", HUNDRED, ["Esc"], []),
@@ -66,6 +74,7 @@ SCENARIOS = [
     ("file named on the command line", {"QUARVEN.NFO": HUNDRED, "OTHER.NFO": SAMPLE},
      ["PgDn", "Esc"], ["--file", "OTHER.NFO"]),
     ("named file missing", {"QUARVEN.NFO": HUNDRED}, ["Esc"], ["--file", "NONE.NFO"]),
+    ("ANSI art read as DOS reads it", ANSI_ART, ["Down", "PgDn", "End", "Esc"], []),
 ]
 
 # A page of distinct rows, so that every row a transition moves or blanks shows.

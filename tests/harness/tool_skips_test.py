@@ -42,6 +42,8 @@ SCRIPTS = [
     ("desktop/completion_test.py", test_main.SKIPPED, False),
     ("package/package_test.py", test_main.SKIPPED, False),
     ("harness/setup_line_test.py", test_main.SKIPPED, True),
+    ("ansi/ansilove_judge_test.py", test_main.SKIPPED, False),
+    ("ansi/art_displays_test.py", test_main.SKIPPED, True),
 ]
 
 

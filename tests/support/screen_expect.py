@@ -86,6 +86,8 @@ def expected_screen(trace_object, columns, rows, true_colour):
             colours[text_colour] = ("rgb", rgb) if true_colour else ("palette", nearest_palette(rgb))
         return colours[text_colour]
 
+    # With blinking off, bit 7 of an attribute lights the background.
+    background_bits = 15 if trace_object.get("blink", 1) == 0 else 7
     screen = Screen(columns, rows)
     # A terminal of fewer rows than the picture shows its top rows.
     shown_rows = min(rows, PICTURE_ROWS)
@@ -101,7 +103,7 @@ def expected_screen(trace_object, columns, rows, true_colour):
             code, attribute = (text[2 * index], text[2 * index + 1]) if 2 * index < len(text) \
                 else (0, 0)
             screen.glyphs[r][c] = glyph(code)
-            screen.bg[r][c] = colour(attribute >> 4 & 7)
+            screen.bg[r][c] = colour(attribute >> 4 & background_bits)
             if code not in BLANK_CODES:
                 screen.fg[r][c] = colour(attribute & 15)
     return screen

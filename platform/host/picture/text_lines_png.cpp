@@ -14,6 +14,22 @@ constexpr int GlyphBytes = LineDotRows;
 // picture of thousands of lines quick to write.
 constexpr int CompressionLevel = 1;
 
+// For each glyph row byte, its 8 dots as bytes: FFh where the bit is set,
+// the leftmost dot (bit 7) first.
+struct DotMaskTable {
+  uint8_t masks[256][8];
+};
+constexpr DotMaskTable MakeDotMasks() {
+  DotMaskTable table = {};
+  for (int row = 0; row < 256; ++row) {
+    for (int d = 0; d < 8; ++d) table.masks[row][d] = (row >> (7 - d)) & 1 ? 0xFF : 0x00;
+  }
+  return table;
+}
+constexpr DotMaskTable DotMaskValues = MakeDotMasks();
+constexpr const uint8_t (&DotMasks)[256][8] = DotMaskValues.masks;
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+
 png_color PngColour(uint32_t rgb) {
   return png_color{(png_byte)(rgb >> 16), (png_byte)(rgb >> 8), (png_byte)rgb};
 }
@@ -131,27 +147,37 @@ bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgro
   }
   if (count > LineCells) count = LineCells;
   const uint8_t backgroundBits = brightBackgrounds ? 0x0F : 0x07;
+  // Each cell's colours and glyph once; then each dot row is drawn a byte a
+  // dot, 8 at a time, and packed two dots a byte.
+  uint8_t fg[LineCells] = {}, bg[LineCells] = {}, code[LineCells] = {};
+  for (int cell = 0; cell < count; ++cell) {
+    code[cell] = (uint8_t)cells[cell];
+    uint8_t attribute = (uint8_t)(cells[cell] >> 8);
+    fg[cell] = attribute & 0x0F;
+    bg[cell] = (uint8_t)((attribute >> 4) & backgroundBits);
+  }
+  uint8_t dots[LinesPictureWidth + 8];
   for (int y = 0; y < LineDotRows; ++y) {
+    uint8_t* at = dots;
+    for (int cell = 0; cell < LineCells; ++cell, at += CellWidth) {
+      uint8_t glyphRow = cell < count ? font_[code[cell] * GlyphBytes + y] : 0;
+      uint64_t mask;
+      std::memcpy(&mask, DotMasks[glyphRow], 8);
+      const uint64_t back = bg[cell] * EveryByte;
+      const uint64_t eight = back ^ (mask & ((uint8_t)(fg[cell] ^ bg[cell]) * EveryByte));
+      std::memcpy(at, &eight, 8);
+      at[8] = CellLineDots(glyphRow, IsLineGraphics(code[cell])) & 1 ? fg[cell] : bg[cell];
+    }
+    // Eight dots (a byte each, 0-15) to four bytes of two dots each.
     uint8_t* out = row_.data();
-    bool high = true;  // the next dot goes in the high nibble
-    for (int cell = 0; cell < LineCells; ++cell) {
-      uint16_t dots = 0;
-      uint8_t fg = 0, bg = 0;
-      if (cell < count) {
-        uint8_t code = (uint8_t)cells[cell], attribute = (uint8_t)(cells[cell] >> 8);
-        fg = attribute & 0x0F;
-        bg = (uint8_t)((attribute >> 4) & backgroundBits);
-        dots = CellLineDots(font_[code * GlyphBytes + y], IsLineGraphics(code));
-      }
-      for (int d = CellWidth - 1; d >= 0; --d) {
-        uint8_t colour = (dots >> d) & 1 ? fg : bg;
-        if (high) {
-          *out = (uint8_t)(colour << 4);
-        } else {
-          *out++ |= colour;
-        }
-        high = !high;
-      }
+    for (int x = 0; x < LinesPictureWidth; x += 8, out += 4) {
+      uint64_t eight;
+      std::memcpy(&eight, dots + x, 8);
+      uint64_t pairs = (eight & 0x000F000F000F000Full) << 4 | (eight >> 8 & 0x000F000F000F000Full);
+      pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+      pairs = (pairs | pairs >> 16) & 0xFFFFFFFFull;
+      const uint32_t four = (uint32_t)pairs;
+      std::memcpy(out, &four, 4);
     }
     if (!WriteRow(error)) return false;
   }

@@ -76,7 +76,10 @@ void LookAtOpenedFile(HostRun& run, const char* name) {
     run.memoryAt = 0;
     run.memoryCut = art.bytesCut;
   }
-  if (art.shown()) PageArt = {&art.canvas, art.iceColours()};
+  if (!art.shown()) return;
+  PageArt = {&art.canvas, art.iceColours()};
+  // The loader's lines of art are never shown: read its bytes as they are.
+  run.reading = FileReading::Dos;
 }
 
 std::string Utf8Of(const uint8_t* text, uint8_t length) {

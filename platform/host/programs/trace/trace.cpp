@@ -52,6 +52,8 @@ std::string TraceObject(Machine& machine, const std::string& at, const HostRun* 
   AppendHex(o, machine.crtc(0x09), 2);
   o += "\",\"height\":" + std::to_string(machine.biosByte(BiosCharHeight));
   o += ",\"mode\":" + std::to_string(machine.videoMode());
+  // Only where blinking is off (iCE colours): bit 7 lights the background.
+  if (!machine.blinkEnabled()) o += ",\"blink\":0";
   o += std::string(",\"font\":\"") + (BuiltinFontInstalled(machine) ? "builtin" : "rom") + "\"";
   if (run) {
     o += ",\"code\":" + std::to_string(run->exitCode);
