@@ -33,6 +33,9 @@ LIBRARIES = {
     "terminal": os.path.join(HOST, "frontends", "terminal", "libquarven_terminal.a"),
     "window": os.path.join(HOST, "frontends", "window", "libquarven_window.a"),
     "script": os.path.join(HOST, "frontends", "script", "libquarven_script.a"),
+    # What the pixel displays share, and what every display finds in its text.
+    "pixel": os.path.join(HOST, "frontends", "pixel", "libquarven_pixel.a"),
+    "finding": os.path.join(HOST, "finding", "libquarven_finding.a"),
 }
 DISPLAYS = ["terminal", "window", "script"]
 
@@ -69,6 +72,9 @@ class Layering(unittest.TestCase):
         forbidden += [("pc", "run"), ("pc", "core"), ("pc", "display"), ("display", "run"),
                       ("display", "core"), ("run", "core")]
         forbidden += [("keys", provider) for provider in ["pc", "display", "run", "core"] + DISPLAYS]
+        # A base the pixel displays build on, knowing none of them.
+        forbidden += [("pixel", provider) for provider in ["run", "core"] + DISPLAYS]
+        forbidden += [("finding", provider) for provider in ["pc", "run", "core", "pixel"] + DISPLAYS]
         for user, provider in forbidden:
             if not all(os.path.exists(LIBRARIES[n]) for n in (user, provider)):
                 continue  # no SDL: no window

@@ -22,6 +22,7 @@ SCRIPTS = [
     ("terminal/terminal_run_test.py", test_main.SKIPPED, True),
     ("effects/effects_demo_test.py", test_main.SKIPPED, True),
     ("window/window_test.py", test_main.SKIPPED, True),
+    ("window/window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),

@@ -19,11 +19,14 @@
 // R G B A), {"select": NAME} drags the mouse over the picture and keeps the
 // selected text, {"layout": NAME} the places of the page's parts,
 // {"axe": NAME} axe-core's serious and critical violations, {"look": NAME}
-// what the page says (status, name, hint, focus, meta, manifest).
+// what the page says (status, name, hint, focus, meta, manifest),
+// {"anchors": NAME} the text layer's links (href, rel, target, text) and
+// its text. {"type": TEXT} types the text at once; {"prompt": LINE} waits
+// until the find prompt shows LINE ("" once it has closed).
 // Prints {"errors": [...], "state": window.quarven, "box": the canvas's
 // place [x, y, width, height], "keys": [[KeyboardEvent.key, whether the
 // page kept it from the browser], ...], "selected", "layouts", "axe",
-// "looks": {NAME: ...}} as JSON.
+// "looks", "anchors": {NAME: ...}} as JSON.
 import { chromium, devices } from 'playwright-core';
 import { writeFileSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -36,7 +39,7 @@ const browser = await chromium.launch({
          '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 const errors = [];
-const selected = {}, layouts = {}, axe = {}, looks = {};
+const selected = {}, layouts = {}, axe = {}, looks = {}, anchors = {};
 
 // A finger moved straight up (rows > 0) or down from the picture's middle,
 // in steps of a fifth of a row, as touch events.
@@ -143,6 +146,7 @@ async function look(page) {
   });
 }
 
+let page = null;
 try {
   let options = {viewport: {width: 800, height: 600}};
   if (script.device) {
@@ -152,7 +156,7 @@ try {
     options = {viewport: {width: script.viewport[0], height: script.viewport[1]}};
   }
   const context = await browser.newContext(options);
-  const page = await context.newPage();
+  page = await context.newPage();
   const session = await context.newCDPSession(page);
   await page.addInitScript(() => {
     window.keysSeen = [];
@@ -173,6 +177,11 @@ try {
                                  {timeout: 20000});
     }
     if (step.press) await page.keyboard.press(step.press);
+    if (step.type) await page.keyboard.type(step.type);
+    if (step.prompt !== undefined) {
+      await page.waitForFunction((line) => window.quarven && window.quarven.prompt === line,
+                                 step.prompt, {timeout: 20000});
+    }
     if (step.choose) await page.setInputFiles('#file', step.choose);
     if (step.drop) {
       await page.evaluate(({name, bytes}) => {
@@ -225,6 +234,13 @@ try {
     if (step.layout) layouts[step.layout] = await layout(page);
     if (step.axe) axe[step.axe] = await runAxe(page);
     if (step.look) looks[step.look] = await look(page);
+    if (step.anchors) {
+      anchors[step.anchors] = await page.evaluate(() => ({
+        links: Array.from(document.querySelectorAll('#text a')).map((a) => ({
+          href: a.getAttribute('href'), rel: a.rel, target: a.target, text: a.textContent})),
+        text: document.getElementById('text').textContent,
+      }));
+    }
   }
   const state = await page.evaluate(() => window.quarven);
   const box = await page.evaluate(() => {
@@ -232,9 +248,10 @@ try {
     return [r.x, r.y, r.width, r.height];
   });
   const keys = await page.evaluate(() => window.keysSeen);
-  console.log(JSON.stringify({errors, state, box, keys, selected, layouts, axe, looks}));
+  console.log(JSON.stringify({errors, state, box, keys, selected, layouts, axe, looks, anchors}));
 } catch (error) {
-  console.log(JSON.stringify({errors: [...errors, 'driver: ' + error.message], state: null}));
+  const state = page ? await page.evaluate(() => window.quarven).catch(() => null) : null;
+  console.log(JSON.stringify({errors: [...errors, 'driver: ' + error.message], state}));
 } finally {
   await browser.close();
 }

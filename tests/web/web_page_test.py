@@ -45,6 +45,9 @@ LF_ONLY = b"".join(b"LINE %02d\n" % i for i in range(30))
 # OTHER as editors of today save it: UTF-8 with LF line ends, and LF alone.
 OTHER_UTF8_LF = OTHER.decode("cp437").replace("\r\n", "\n").encode("utf-8")
 OTHER_LF = OTHER.replace(b"\r\n", b"\n")
+# Links on the first page and a word to find on line 45, beyond it.
+LINKS = (b"see https://example.org/x?a=1 now\r\nmail user@example.org or www.example.net.\r\n" +
+         b"".join(b"line %02d%s\r\n" % (i, b" the needle" if i == 45 else b"") for i in range(3, 61)))
 TOO_LONG = b"".join(b"%05d\r\n" % i for i in range(10005))
 
 
@@ -95,7 +98,8 @@ class WebPageTest(unittest.TestCase):
         # The site as built, with the second file beside the page.
         cls.site = os.path.join(cls.folder, "site")
         shutil.copytree(os.path.join(WEB_BUILD, "site"), cls.site)
-        for name, content in [("other.nfo", OTHER), ("lf.nfo", LF_ONLY), ("long.nfo", TOO_LONG)]:
+        for name, content in [("other.nfo", OTHER), ("lf.nfo", LF_ONLY), ("long.nfo", TOO_LONG),
+                              ("links.nfo", LINKS)]:
             with open(os.path.join(cls.site, name), "wb") as f:
                 f.write(content)
         cls.server = http.server.ThreadingHTTPServer(
@@ -400,6 +404,34 @@ class WebPageTest(unittest.TestCase):
                 self.assert_canvas_is(report["folder"], "first", trace[0])
                 self.assert_canvas_is(report["folder"], "last", trace[1])
                 self.assertEqual(report["state"]["texts"], 2)
+
+    def test_links_are_anchors_and_find_moves_with_the_programs_keys(self):
+        # Line 45 onto the page from line 1: the last page of the 60 lines
+        # (line 38 on top), a PgDn and 14 Downs.
+        keys = ["PgDn"] + ["Down"] * 14
+        found = self.trace_screens("links.nfo", LINKS, *keys, "Esc")[-2]
+        steps = [{"given": 0, "anchors": "first"},
+                 {"press": "/"}, {"type": "NEEDLE", "prompt": "/NEEDLE"},
+                 {"press": "Enter", "given": len(keys), "prompt": "", "anchors": "found"},
+                 {"press": "/"}, {"type": "absent"}, {"press": "Enter"},
+                 {"prompt": "/absent  (not found)"},
+                 {"press": "Escape", "prompt": "", "given": len(keys)}]
+        report = self.drive("?file=links.nfo", steps)
+        self.assertEqual(report["errors"], [], report["state"])
+        opener = {"rel": "noopener noreferrer", "target": "_blank"}
+        self.assertEqual(report["anchors"]["first"]["links"], [
+            dict(opener, href="https://example.org/x?a=1", text="https://example.org/x?a=1"),
+            dict(opener, href="mailto:user@example.org", text="user@example.org"),
+            dict(opener, href="http://www.example.net", text="www.example.net")])
+        # The program moved as the keys move it: its text is the trace's.
+        lines = report["anchors"]["found"]["text"].split("\n")
+        expected = list(found)
+        while expected and not expected[-1]:
+            expected.pop()
+        self.assertEqual([line.rstrip() for line in lines][:len(expected)], expected)
+        self.assertEqual(lines[45 - 38 + 1], "line 45 the needle")
+        # Esc left the prompt, not the viewer: no key reached the program.
+        self.assertTrue(report["state"]["running"])
 
     def test_no_serious_accessibility_fault(self):
         cases = [((1366, 768), None), (None, "iPhone 13")]

@@ -67,12 +67,18 @@ def xdotool(display, *args, timeout=10):
     return result.stdout
 
 
-def find_window(display, process, name="QUARVEN", timeout=20):
+# A terminal titled QUARVEN, or the viewer's window titled with its file,
+# "NAME — quarven": xdotool matches in either case.
+ANY_QUARVEN = "quarven$"
+
+
+def find_window(display, process, name=ANY_QUARVEN, timeout=20):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if process.poll() is not None:
             raise RuntimeError(f"the window program ended early with {process.returncode}")
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                 name if name.endswith("$") else f"^{name}$"],
                                 env=dict(os.environ, DISPLAY=display), capture_output=True,
                                 text=True, timeout=10)
         ids = result.stdout.split()
@@ -247,3 +253,144 @@ def wait_for_picture(display, window, picture, timeout=20):
         if wrong == 0 or time.monotonic() > deadline:
             return wrong, shot
         time.sleep(0.2)
+
+
+def cell_point(row, column, cell_height=16):
+    """The middle of a cell of the picture, in a window at its start size."""
+    _, left, top = layout(*START_SIZE)
+    y_dots = row * cell_height + cell_height // 2
+    return left + column * 9 + 4, top + (y_dots * STRETCHED_HEIGHT + PICTURE_HEIGHT // 2) // PICTURE_HEIGHT
+
+
+class _X11:
+    """The few Xlib calls an XDND drag source needs, through ctypes."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class SelectionRequest(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("owner", ctypes.c_ulong), ("requestor", ctypes.c_ulong),
+                    ("selection", ctypes.c_ulong), ("target", ctypes.c_ulong),
+                    ("property", ctypes.c_ulong), ("time", ctypes.c_ulong)]
+
+    class SelectionNotify(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("requestor", ctypes.c_ulong), ("selection", ctypes.c_ulong),
+                    ("target", ctypes.c_ulong), ("property", ctypes.c_ulong),
+                    ("time", ctypes.c_ulong)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
+
+    def __init__(self, display):
+        x = self.x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                         ctypes.c_ulong]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.c_void_p]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                      ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_char_p, ctypes.c_int]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
+                                            ctypes.c_int, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_ulong)]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open display {display}")
+
+    def atom(self, name):
+        return self.x.XInternAtom(self.display, name.encode(), 0)
+
+    def message(self, to, kind, data):
+        event = self.ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = to
+        event.message_type = self.atom(kind)
+        event.format = 32
+        for i, value in enumerate(data):
+            event.data[i] = value
+        self.x.XSendEvent(self.display, to, 0, 0, ctypes.byref(event))
+        self.x.XFlush(self.display)
+
+    def next_event(self, deadline):
+        event = self.Event()
+        while not self.x.XPending(self.display):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the window did not answer the drag in time")
+            time.sleep(0.01)
+        self.x.XNextEvent(self.display, ctypes.byref(event))
+        return event
+
+
+def xdnd_drop(display, window, path, timeout=10):
+    """Drops the file at path on the window as a file manager does (XDND,
+    version 5): enter, a position over its middle, the drop, then the
+    file's URI handed over as text/uri-list through XdndSelection."""
+    import urllib.parse
+    x = _X11(display)
+    target = int(window)
+    try:
+        source = x.x.XCreateSimpleWindow(x.display, x.x.XDefaultRootWindow(x.display),
+                                         0, 0, 1, 1, 0, 0, 0)
+        uri_list = x.atom("text/uri-list")
+        x.x.XSetSelectionOwner(x.display, x.atom("XdndSelection"), source, 0)
+        cx, cy, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        x.x.XTranslateCoordinates(x.display, target, x.x.XDefaultRootWindow(x.display),
+                                  START_SIZE[0] // 2, START_SIZE[1] // 2, ctypes.byref(cx),
+                                  ctypes.byref(cy), ctypes.byref(child))
+        x.message(target, "XdndEnter", [source, 5 << 24, uri_list, 0, 0])
+        x.message(target, "XdndPosition",
+                  [source, 0, (cx.value << 16) | cy.value, 0, x.atom("XdndActionCopy")])
+        deadline = time.monotonic() + timeout
+        status, finished = x.atom("XdndStatus"), x.atom("XdndFinished")
+        while True:
+            event = x.next_event(deadline)
+            if event.type == 33:
+                message = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.ClientMessage))[0]
+                if message.message_type == status:
+                    if not message.data[1] & 1:
+                        raise RuntimeError("the window refused the drag")
+                    break
+        x.message(target, "XdndDrop", [source, 0, 0, 0, 0])
+        uri = ("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n").encode()
+        while True:
+            event = x.next_event(deadline)
+            if event.type == 30:  # SelectionRequest
+                request = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.SelectionRequest))[0]
+                x.x.XChangeProperty(x.display, request.requestor, request.property, request.target,
+                                    8, 0, uri, len(uri))
+                reply = x.SelectionNotify()
+                reply.type = 31  # SelectionNotify
+                reply.requestor, reply.selection = request.requestor, request.selection
+                reply.target, reply.property, reply.time = (request.target, request.property,
+                                                            request.time)
+                x.x.XSendEvent(x.display, request.requestor, 0, 0, ctypes.byref(reply))
+                x.x.XFlush(x.display)
+            elif event.type == 33:
+                message = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.ClientMessage))[0]
+                if message.message_type == finished:
+                    return
+    finally:
+        x.x.XCloseDisplay(x.display)

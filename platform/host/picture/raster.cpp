@@ -24,6 +24,10 @@ constexpr DotMasks MakeDotMasks() {
 }
 constexpr DotMasks Masks = MakeDotMasks();
 
+// The text colours of marked cells.
+constexpr uint8_t MarkInk = 0, SelectedPaper = 7, FoundPaper = 14, LinkInk = 11;
+constexpr int LinkUnderlineFromBottom = 2;  // the underline's line, from the cell's foot
+
 constexpr uint64_t EveryByte = 0x0101010101010101ull;
 
 // One cell line: the glyph row's 8 dots, then the ninth: for line graphics
@@ -65,22 +69,48 @@ Raster::Raster()
       previousDots_(PictureWidth * PictureHeight),
       pixels_(PictureWidth * PictureHeight) {}
 
+void Raster::MarksOfRow(int row, CellMark* marks) const {
+  for (int column = 0; column < ScreenColumns; ++column) marks[column] = CellMark::None;
+  for (const MarkedCells& m : marks_) {
+    if (m.row != row) continue;
+    for (int column = m.first; column < m.first + m.length && column < ScreenColumns; ++column) {
+      if (column >= 0) marks[column] = m.mark;
+    }
+  }
+}
+
 void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn) {
   const uint8_t* font = machine.fontBlock0();
   const bool blinks = machine.blinkEnabled();
   int lines = height < PictureHeight - top ? height : PictureHeight - top;
   uint8_t* rowStart = &dots_[top * PictureWidth];
+  CellMark marks[ScreenColumns];
+  MarksOfRow(row, marks);
+  bool hostRow = row == hostRow_;
   for (int column = 0; column < ScreenColumns; ++column) {
     uint16_t cell = machine.shownCell(row, column);
+    if (hostRow) {
+      uint8_t code = (size_t)column < hostCells_.size() ? (uint8_t)hostCells_[(size_t)column] : 0;
+      cell = (uint16_t)(hostAttribute_ << 8 | code);
+    }
     uint8_t code = (uint8_t)cell, attribute = (uint8_t)(cell >> 8);
     uint8_t bg = (uint8_t)ShownBackgroundOf(attribute, blinks);
     uint8_t fg =
         blinks && (attribute & BlinkBit) && !blinkOn ? bg : (uint8_t)ForegroundOf(attribute);
+    if (marks[column] == CellMark::Selected) {
+      fg = MarkInk, bg = SelectedPaper;
+    } else if (marks[column] == CellMark::Found) {
+      fg = MarkInk, bg = FoundPaper;
+    }
     bool lineGraphics = IsLineGraphics(code);
     const uint8_t* glyph = font + code * FontSlot;
     uint8_t* out = rowStart + column * CellWidth;
     for (int line = 0; line < lines; ++line, out += PictureWidth) {
-      DrawDots(out, glyph[line], lineGraphics, fg, bg);
+      if (marks[column] == CellMark::Link && line == height - LinkUnderlineFromBottom) {
+        DrawDots(out, 0xFF, true, LinkInk, bg);
+      } else {
+        DrawDots(out, glyph[line], lineGraphics, fg, bg);
+      }
     }
   }
 }

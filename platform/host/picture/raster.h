@@ -3,6 +3,7 @@
 // register 09h makes them, colours through the attribute palette and the DAC.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/host/pc/machine.h"
@@ -32,6 +33,14 @@ constexpr BlinkPhase SteadyPhase = {true, true};
 // A text colour (0-15) as the display shows it now: a 0x00RRGGBB pixel.
 uint32_t TextColourRgb(const Machine& machine, int textColour);
 
+// What a display marks over the machine's cells: its selection, a word
+// found, the link under the pointer.
+enum class CellMark : uint8_t { None, Selected, Found, Link };
+struct MarkedCells {
+  int row = 0, first = 0, length = 0;  // screen row, first column, columns
+  CellMark mark = CellMark::None;
+};
+
 // The picture is kept as the text colour (0-15) of every dot and the 16
 // colours the DAC gives them now, so that a palette change costs no redrawing
 // of the dots; displays turn lines into pixels as they copy them.
@@ -42,6 +51,19 @@ class Raster {
   // Draws the machine's display as it is now; returns whether the picture
   // differs from the one drawn before (the first call always does).
   bool Draw(const Machine& machine, BlinkPhase phase);
+
+  // Marks drawn over the cells from the next Draw on: a selection and a
+  // word found in their colours (black on light grey, black on yellow), a
+  // link underlined in its own.
+  void SetMarks(std::vector<MarkedCells> marks) { marks_ = std::move(marks); }
+  // A row of the host's (a prompt) shown in place of screen row row: its
+  // code page 437 characters from column 0 in attribute, blanks beyond;
+  // row -1 for none.
+  void SetHostRow(int row, const std::string& cells, uint8_t attribute) {
+    hostRow_ = row;
+    hostCells_ = cells;
+    hostAttribute_ = attribute;
+  }
 
   // Line y (0-399) as 720 pixels of 0x00RRGGBB.
   void ColourLine(int y, uint32_t* out) const;
@@ -56,10 +78,15 @@ class Raster {
  private:
   void DrawRow(const Machine& machine, int row, int top, int height, bool blinkOn);
   void DrawCursor(const Machine& machine, int height);
+  void MarksOfRow(int row, CellMark* marks) const;
 
   std::vector<uint8_t> dots_, previousDots_;
   uint32_t colours_[TextColours] = {};
   mutable std::vector<uint32_t> pixels_;  // made from the dots when asked for
   mutable bool pixelsMade_ = false;
   bool drawn_ = false;
+  std::vector<MarkedCells> marks_;
+  int hostRow_ = -1;
+  std::string hostCells_;
+  uint8_t hostAttribute_ = 0;
 };

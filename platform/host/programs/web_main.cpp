@@ -12,6 +12,7 @@
 #include "platform/host/programs/art_file.h"
 #include "platform/host/programs/load_shortfall.h"
 #include "platform/host/programs/run_on_display.h"
+#include "platform/host/programs/viewer_lines.h"
 #include "platform/host/run/host_system.h"
 #include "viewer/line_table.h"
 #include "viewer/program_run.h"
@@ -64,6 +65,8 @@ EM_JS(void, PageEnded, (const char* output, int size, const char* notes),
 // program's own QUARVEN.NFO); returns its exit code.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   WebDisplay page;
+  ViewerLines lines;
+  page.SetHeldLines(&lines);
   HostRun run;
   run.fileArgument = file;
   ArtFile art;

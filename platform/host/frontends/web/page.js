@@ -7,7 +7,7 @@
   // The picture's size, its 4:3 area, the longest name a run takes and a
   // break's exit code: the program's own numbers (WebFacts), once it is loaded.
   let Width = 0, Height = 0, StretchedHeight = 0, NameBytes = 0, BreakExitCode = 0;
-  const NoEvent = -1, NewRunEvent = -2, Ctrl = 1, Alt = 2;
+  const NoEvent = -1, NewRunEvent = -2, Ctrl = 1, Alt = 2, Shift = 4;
   const SampleName = 'QUARVEN.NFO';
   const Folder = '/files';
   // The wheel: a notch of a mouse wheel is about 100 pixels or 3 lines in
@@ -15,7 +15,7 @@
   const NotchPixels = 100, LinePixels = NotchPixels / 3, PageMode = 2;
   const TapPixels = 10;  // a touch that moves less is a tap, not a swipe
   const Ended = 'Press a key or tap to view again.';
-  const KeysHint = 'Keys: Up and Down scroll, PgUp and PgDn page, Home and End, Esc ends.';
+  const KeysHint = 'Keys: Up and Down scroll, PgUp and PgDn page, Home and End, / finds, Esc ends.';
   const TouchHint = 'Swipe up or down to scroll, or use the keys below.';
 
   const canvas = document.getElementById('screen');
@@ -41,6 +41,8 @@
     notes: '',        // fewer lines read than its file holds, and why
     pictures: 0,      // pictures drawn on the canvas
     texts: 0,         // screens of text given to the text layer
+    links: [],        // the links in the text layer: {row, column, text, url}
+    prompt: '',       // the find prompt's line while it is open
     firstKeyWait: null,  // performance.now() when the first run first waited for a key
     started: null,    // performance.now() when the last run started
     ready: null,      // performance.now() when the program was ready
@@ -103,16 +105,47 @@
       context.putImageData(image, 0, 0);
       state.pictures++;
     },
-    // The screen's rows, each a line; the layer drops their trailing blanks.
-    text(screen) {
+    // The screen's rows, each a line; the layer drops their trailing
+    // blanks. Links (a line each: row, column, columns, URL) become anchors.
+    text(screen, links) {
       const lines = screen.replace(/ +$/gm, '').split('\n');
       lines.pop();
       if (lines.length !== rows) {
         rows = lines.length;
         fitText();
       }
-      text.textContent = lines.join('\n');
+      const byRow = new Map();
+      state.links = [];
+      for (const entry of links.split('\n')) {
+        const [row, column, length, url] = entry.split(' ');
+        if (url === undefined) continue;
+        const link = {row: +row, column: +column, length: +length, url: url};
+        if (!byRow.has(link.row)) byRow.set(link.row, []);
+        byRow.get(link.row).push(link);
+      }
+      const layer = document.createDocumentFragment();
+      lines.forEach(function (line, row) {
+        const characters = Array.from(line);
+        let at = 0;
+        for (const link of byRow.get(row) || []) {
+          layer.append(characters.slice(at, link.column).join(''));
+          const anchor = document.createElement('a');
+          anchor.href = link.url;
+          anchor.rel = 'noopener noreferrer';
+          anchor.target = '_blank';
+          anchor.textContent = characters.slice(link.column, link.column + link.length).join('');
+          layer.append(anchor);
+          state.links.push({row: row, column: link.column, text: anchor.textContent, url: link.url});
+          at = link.column + link.length;
+        }
+        layer.append(characters.slice(at).join('') + (row + 1 < lines.length ? '\n' : ''));
+      });
+      text.replaceChildren(layer);
       state.texts++;
+    },
+    // The find prompt, drawn on the canvas by the program's side; '' when closed.
+    prompt(line) {
+      state.prompt = line;
     },
     keyWait(given) {
       state.waiting = true;
@@ -180,7 +213,9 @@
     hint.addEventListener('transitionend', function () { hint.hidden = true; }, {once: true});
   }
 
-  function flagsOf(event) { return (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0); }
+  function flagsOf(event) {
+    return (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0) | (event.shiftKey ? Shift : 0);
+  }
 
   // Controls keep the keys that work them: Enter and Space press the
   // focused button or open the chooser.
@@ -247,6 +282,7 @@
   // A click (not the end of a selection) on a run that has ended starts it again.
   view.addEventListener('click', function (event) {
     if (event.pointerType && event.pointerType !== 'mouse') return;
+    if (event.target.closest && event.target.closest('a')) return;  // a link followed
     if (program && !state.running && document.getSelection().isCollapsed) start();
   });
 

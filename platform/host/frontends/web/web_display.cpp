@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int KeyNameSize = 32;
-constexpr int EventCtrl = 1, EventAlt = 2;
+constexpr int EventCtrl = 1, EventAlt = 2, EventShift = 4;
 constexpr int NoEvent = -1, NewRunEvent = -2;
 constexpr uint32_t Opaque = 0xFF000000u;
 constexpr double NoTimeout = -1;  // PageWaitEvent: until an event
@@ -19,7 +19,8 @@ constexpr double NoTimeout = -1;  // PageWaitEvent: until an event
 // wait for the next one.
 EM_JS(void, PageDraw, (const uint32_t* rgba), { Module.page.draw(HEAPU8, rgba); });
 // The screen's text for the page's text layer.
-EM_JS(void, PageText, (const char* text), { Module.page.text(UTF8ToString(text)); });
+EM_JS(void, PageText, (const char* text, const char* links),
+      { Module.page.text(UTF8ToString(text), UTF8ToString(links)); });
 // The program waits for a key, keys given keys into the run.
 EM_JS(void, PageKeyWait, (int given), { Module.page.keyWait(given); });
 // The next queued event: its key and code (KeyboardEvent.key and .code) and
@@ -30,12 +31,14 @@ EM_JS(int, PageTakeEvent, (char* key, char* code, int size), {
     stringToUTF8(c, code, size);
   });
 });
+// The find prompt's line (code page 437), empty when it closed.
+EM_JS(void, PagePrompt, (const char* line), { Module.page.prompt(UTF8ToString(line)); });
 // Returns after ms (never when negative), or at once when an event comes.
 EM_ASYNC_JS(void, PageWaitEvent, (double ms), { await Module.page.waitEvent(ms); });
 
 WebDisplay::WebDisplay() : rgba_((size_t)PictureWidth * PictureHeight) {}
 
-void WebDisplay::TakeEvents(KeyPath& keys) {
+void WebDisplay::TakeQueued(KeyPath& keys) {
   char key[KeyNameSize], code[KeyNameSize];
   while (!keys.ending()) {
     int event = PageTakeEvent(key, code, KeyNameSize);
@@ -45,66 +48,55 @@ void WebDisplay::TakeEvents(KeyPath& keys) {
       return;
     }
     WebKey k = KeyFromBrowser(key, code, event & EventCtrl, event & EventAlt);
-    if (k.action != WebKeyAction::None) keys.Press(k.code, k.action == WebKeyAction::Break);
+    if (k.action == WebKeyAction::Break) {
+      keys.Break();
+    } else if (k.action == WebKeyAction::Key) {
+      Key(keys, k.code, event & EventShift);
+    }
   }
 }
 
+void WebDisplay::TakeEvents(KeyPath& keys, int waitMs) {
+  TakeQueued(keys);
+  if (waitMs == 0 || keys.ending()) return;
+  PageWaitEvent(waitMs == UntilAnEvent ? NoTimeout : waitMs);
+  TakeQueued(keys);
+}
+
 // The canvas takes bytes R, G, B, A in memory order.
-void WebDisplay::Draw(Machine& machine, BlinkPhase phase) {
-  if (!raster_.Draw(machine, phase)) return;
-  const uint8_t* dots = raster_.dots();
+void WebDisplay::PutDots(bool fresh) {
+  std::string prompt = PromptLine();
+  if (prompt != prompt_) {
+    prompt_ = prompt;
+    PagePrompt(prompt_.c_str());
+  }
+  if (!fresh) return;
+  const uint8_t* dots = raster().dots();
   uint32_t colours[TextColours];
   for (int i = 0; i < TextColours; ++i) {
-    uint32_t c = raster_.colours()[i];
+    uint32_t c = raster().colours()[i];
     colours[i] = Opaque | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
   }
   for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = colours[dots[i]];
   PageDraw(rgba_.data());
 }
 
-void WebDisplay::Present(Machine& machine, KeyPath& keys) {
-  TakeEvents(keys);
-  if (presented_.Due(machine)) Draw(machine, BlinkPhaseAt(machine.frame()));
-}
-
-// Whether the blink phases change the picture: drawn in both, once for
-// each change of the screen.
-bool WebDisplay::Blinks(Machine& machine) {
-  if (machine.changes() != blinkCheckedChanges_) {
-    blinkCheckedChanges_ = machine.changes();
-    probe_.Draw(machine, SteadyPhase);
-    blinks_ = probe_.Draw(machine, {false, false});
-  }
-  return blinks_;
-}
-
 // The text once for each change of the screen, as a key is asked for.
 void WebDisplay::GiveText(Machine& machine) {
   if (machine.changes() == textChanges_) return;
   textChanges_ = machine.changes();
-  PageText(ScreenText(machine).c_str());
+  PageText(ScreenText(machine).c_str(), ScreenLinks(machine).c_str());
 }
 
-void WebDisplay::End(Machine& machine, const RunEnding&) {
-  Draw(machine, SteadyPhase);
-  GiveText(machine);
-}
-
-void WebDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
-  TakeEvents(keys);
-  if (keys.ending()) return;
-  Clock& clock = machine.clock();
-  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
+void WebDisplay::BeforeSleep(Machine& machine, KeyPath& keys) {
   GiveText(machine);
   PageKeyWait(keys.given());
-  // Sleep until an event, or the next change of the cursor's blink phase
-  // where the screen shows one.
-  double waitMs = NoTimeout;
-  if (Blinks(machine)) waitMs = MsToNextCursorPhase(clock);
-  PageWaitEvent(waitMs);
-  clock.NowNs();
-  TakeEvents(keys);
-  Draw(machine, BlinkPhaseAt(clock.FramesBegun()));
+}
+
+void WebDisplay::End(Machine& machine, const RunEnding& ending) {
+  DrawSteady(machine);
+  GiveText(machine);
+  PixelDisplay::End(machine, ending);
 }
 
 // Where the page writes a key event's key and code (KeyboardEvent.key and

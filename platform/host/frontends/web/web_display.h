@@ -1,18 +1,17 @@
 // The emulated adapter's picture on the page's canvas and the page's keys
-// as the PC keyboard, through the key path: a display for a run on the real
-// clock in a browser.
-// Every wait hands the thread back to the browser, so the page keeps
-// drawing and taking events while the program waits.
+// as the PC keyboard, through the run's input queue: a display for a run on
+// the real clock in a browser. Every wait hands the thread back to the
+// browser, so the page keeps drawing and taking events while the program
+// waits. The find prompt is drawn on the canvas, as in the window; the
+// screen's text, with its links, goes to the page's text layer.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/display.h"
-#include "platform/host/frontends/present_gate.h"
-#include "platform/host/picture/raster.h"
+#include "platform/host/frontends/pixel/pixel_display.h"
 
-class WebDisplay : public Display {
+class WebDisplay : public PixelDisplay {
  public:
   WebDisplay();
 
@@ -20,32 +19,23 @@ class WebDisplay : public Display {
   const char* name() const override { return "page"; }
   // The page shows the output itself, after the run.
   ProgramOutput programOutput() const override { return ProgramOutput::Kept; }
-  // Shows each frame begun, at the retrace waits.
-  void Present(Machine& machine, KeyPath& keys) override;
-  // Sleeps in the browser until a key comes, showing the blink phases as
-  // they change.
-  void WaitForKeys(Machine& machine, KeyPath& keys) override;
-  void PollKeys(Machine&, KeyPath& keys) override { TakeEvents(keys); }
   // The screen as the run leaves it, blinking cells and cursor shown.
-  void End(Machine& machine, const RunEnding&) override;
+  void End(Machine& machine, const RunEnding& ending) override;
+
+ protected:
+  void PutDots(bool fresh) override;
+  // Takes the page's queued events: keys go to the key path, a new file
+  // ends the run; waits first for one, where waitMs is not 0.
+  void TakeEvents(KeyPath& keys, int waitMs) override;
+  // Hands the page the screen's text and tells it a key is awaited.
+  void BeforeSleep(Machine& machine, KeyPath& keys) override;
 
  private:
-  void Draw(Machine& machine, BlinkPhase phase);
-  // Takes the page's queued events: keys go to the key path, a new file
-  // ends the run.
-  void TakeEvents(KeyPath& keys);
-  bool Blinks(Machine& machine);
+  void TakeQueued(KeyPath& keys);
   // Hands the page the screen's text where it changed since the last time.
   void GiveText(Machine& machine);
 
-  Raster raster_;
-  Raster probe_;  // for Blinks
-  uint64_t blinkCheckedChanges_ = UINT64_MAX;
-  bool blinks_ = true;
-  std::vector<uint32_t> rgba_;  // the picture as the canvas takes it
-  PresentGate presented_;
+  std::vector<uint32_t> rgba_;         // the picture as the canvas takes it
   uint64_t textChanges_ = UINT64_MAX;  // the screen's changes when its text was given
+  std::string prompt_;                 // the find prompt last given to the page
 };
-
-// The exit code with which a run ends when the page starts another.
-constexpr uint8_t ReplacedExitCode = 255;

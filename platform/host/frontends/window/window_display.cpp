@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/frontends/window/desktop.h"
 #include "platform/host/frontends/window/window_keys.h"
-#include "platform/host/keys/pc_keys.h"
 
 namespace {
 
@@ -64,6 +64,7 @@ int StartVideoQuietly() {
 }  // namespace
 
 WindowDisplay::~WindowDisplay() {
+  if (hand_) SDL_FreeCursor(hand_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -79,6 +80,7 @@ bool WindowDisplay::MakeWindow(std::string& error) {
 }
 
 bool WindowDisplay::Open(std::string& problem) {
+  if (window_) return true;
   std::string error;
   if (OpenWindow(error)) return true;
   problem = error + "; run it on a graphical display";
@@ -111,6 +113,7 @@ bool WindowDisplay::OpenWindow(std::string& error) {
   if (!MakeWindow(error) || !ChooseRenderer(error)) return false;
   SDL_ShowWindow(window_);
   SDL_StartTextInput();
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   Show();
   return true;
 }
@@ -151,8 +154,8 @@ void WindowDisplay::Upload() {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  DrawWindowPicture(raster_, raster_.colours(), static_cast<uint8_t*>(target), pitch, PictureWidth,
-                    StretchedHeight);
+  DrawWindowPicture(raster(), raster().colours(), static_cast<uint8_t*>(target), pitch,
+                    PictureWidth, StretchedHeight);
   SDL_UnlockTexture(texture_);
 }
 
@@ -176,16 +179,15 @@ void WindowDisplay::Show() {
   } else {
     ShowOnSurface();
   }
-  stale_ = false;
 }
 
 void WindowDisplay::ShowWithRenderer() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   WindowLayout layout = LayoutFor(width, height);
-  if (drawn_) {
+  if (drawn()) {
     Fill({0, 0, width, height}, layout.border, 0);
-    Fill(layout.border, layout.picture, raster_.border());
+    Fill(layout.border, layout.picture, raster().border());
     SDL_Rect picture = RectOf(layout.picture);
     SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
   } else {
@@ -202,7 +204,7 @@ void WindowDisplay::ShowOnSurface() {
   auto map = [&](uint32_t c) {
     return SDL_MapRGB(surface->format, (Uint8)(c >> 16), (Uint8)(c >> 8), (Uint8)c);
   };
-  if (!drawn_) {
+  if (!drawn()) {
     SDL_FillRect(surface, nullptr, map(0));
   } else {
     Strips beyond = StripsAround({0, 0, surface->w, surface->h}, layout.border);
@@ -210,13 +212,13 @@ void WindowDisplay::ShowOnSurface() {
     for (int i = 0; i < 4; ++i) {
       SDL_Rect black = RectOf(beyond.strips[i]), frame = RectOf(border.strips[i]);
       SDL_FillRect(surface, &black, map(0));
-      SDL_FillRect(surface, &frame, map(raster_.border()));
+      SDL_FillRect(surface, &frame, map(raster().border()));
     }
     uint32_t colours[TextColours];
-    for (int i = 0; i < TextColours; ++i) colours[i] = map(raster_.colours()[i]);
+    for (int i = 0; i < TextColours; ++i) colours[i] = map(raster().colours()[i]);
     const Area& p = layout.picture;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    DrawWindowPicture(raster_, colours,
+    DrawWindowPicture(raster(), colours,
                       static_cast<uint8_t*>(surface->pixels) + p.y * surface->pitch + p.x * 4,
                       surface->pitch, p.width, p.height);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -224,16 +226,52 @@ void WindowDisplay::ShowOnSurface() {
   SDL_UpdateWindowSurface(window_);
 }
 
-void WindowDisplay::Draw(Machine& machine) {
-  if (raster_.Draw(machine, BlinkPhaseAt(machine.frame()))) {
-    drawn_ = true;
-    if (renderer_) Upload();
-    stale_ = true;
+void WindowDisplay::PutDots(bool fresh) {
+  if (fresh && renderer_) Upload();
+  Show();
+}
+
+void WindowDisplay::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+// The pointer's cell: window coordinates are the renderer's or the
+// surface's pixels scaled back where the screen has more dots than points.
+bool WindowDisplay::PointerCell(int x, int y, int& row, int& column) const {
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &pixelsWide, &pixelsHigh);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    pixelsWide = surface->w;
+    pixelsHigh = surface->h;
   }
-  if (stale_) Show();
+  if (width <= 0 || height <= 0) return false;
+  return CellAt(x * pixelsWide / width, y * pixelsHigh / height, pixelsWide, pixelsHigh, row,
+                column);
+}
+
+// The window's own keys, before the PC keyboard's: Ctrl+Shift+C and
+// Ctrl+Insert copy, Ctrl+O opens another file. Ctrl+C alone stays PgDn.
+bool WindowDisplay::TakeHostKey(KeyPath& keys, const SDL_KeyboardEvent& key) {
+  Uint16 mod = key.keysym.mod;
+  bool ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT, alt = mod & KMOD_ALT;
+  if (!ctrl || alt) return false;
+  SDL_Keycode sym = key.keysym.sym;
+  if ((shift && sym == SDLK_c) || (!shift && sym == SDLK_INSERT)) {
+    Copy();
+    return true;
+  }
+  if (!shift && sym == SDLK_o) {
+    if (!key.repeat) OpenFile(keys);
+    return true;
+  }
+  return false;
 }
 
 void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
+  int row = 0, column = 0;
   switch (event.type) {
     case SDL_QUIT:
       keys.Break();
@@ -241,33 +279,54 @@ void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        stale_ = true;
+        Redraw();
       }
       break;
     case SDL_KEYDOWN: {
+      if (TakeHostKey(keys, event.key)) break;
       WindowKey key = KeyFromEvent(event.key);
-      if (key.action == KeyAction::Key || key.action == KeyAction::Break) {
-        keys.Press(key.code, key.action == KeyAction::Break);
+      if (key.action == KeyAction::Key) {
+        Key(keys, key.code, (event.key.keysym.mod & KMOD_SHIFT) != 0);
+      } else if (key.action == KeyAction::Break) {
+        keys.Break();
       } else if (key.action == KeyAction::ToggleFullScreen) {
         fullScreen_ = !fullScreen_;
         SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        stale_ = true;
+        Redraw();
       }
       break;
     }
     case SDL_MOUSEWHEEL: {
-      // Each notch goes the way typed keys go: Up away from the user, Down toward.
       float delta = event.wheel.preciseY;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-      int notches = wheel_.Take(delta);
-      for (; notches > 0; --notches) keys.Type(PcKey::Up);
-      for (; notches < 0; ++notches) keys.Type(PcKey::Down);
+      Wheel(keys, delta);
       break;
     }
     case SDL_TEXTINPUT:
       typed_.clear();
       KeysFromText(event.text.text, typed_);
-      for (uint16_t code : typed_) keys.Type(code);
+      for (uint16_t code : typed_) Key(keys, code);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT &&
+          PointerCell(event.button.x, event.button.y, row, column)) {
+        Press(row, column, event.button.clicks);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (PointerCell(event.motion.x, event.motion.y, row, column)) Drag(row, column);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        if (!PointerCell(event.button.x, event.button.y, row, column)) row = column = -1;
+        Release(row, column);
+      }
+      break;
+    case SDL_DROPFILE:
+      if (event.drop.file) {
+        Replace(keys, event.drop.file);
+        SDL_free(event.drop.file);
+      }
       break;
     default:
       break;
@@ -276,26 +335,34 @@ void WindowDisplay::Take(KeyPath& keys, const SDL_Event& event) {
 
 void WindowDisplay::TakeEvents(KeyPath& keys, int waitMs) {
   SDL_Event event;
-  if (waitMs > 0) {
-    if (!SDL_WaitEventTimeout(&event, waitMs)) return;
+  if (waitMs != 0) {
+    if (!SDL_WaitEventTimeout(&event, waitMs < 0 ? LongestWaitMs() : waitMs)) return;
     Take(keys, event);
   }
+  // Everything queued is taken, also after an end: a window closed with
+  // events left unread can meet SDL's own wake-up message sent to it after
+  // it has gone, an X error that ends the process.
   while (SDL_PollEvent(&event)) Take(keys, event);
 }
 
-void WindowDisplay::Present(Machine& machine, KeyPath& keys) {
-  TakeEvents(keys, 0);
-  if (presented_.Due(machine) || stale_) Draw(machine);
+int WindowDisplay::LongestWaitMs() const { return StopWaitMs; }
+
+void WindowDisplay::CopyText(const std::string& utf8, bool primary) {
+  if (primary) {
+    SDL_SetPrimarySelectionText(utf8.c_str());
+  } else {
+    SDL_SetClipboardText(utf8.c_str());
+  }
 }
 
-void WindowDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
-  Draw(machine);
-  // Sleep until an event or the next change of the cursor's blink phase.
-  Clock& clock = machine.clock();
-  int waitMs = MsToNextCursorPhase(clock);
-  // SDL's wait does not see a stop request: it is taken within this.
-  if (waitMs > StopWaitMs) waitMs = StopWaitMs;
-  TakeEvents(keys, waitMs);
-  clock.NowNs();
-  Draw(machine);
+void WindowDisplay::PointAtLink(bool onLink) {
+  if (onLink && !hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  SDL_SetCursor(onLink && hand_ ? hand_ : SDL_GetDefaultCursor());
+}
+
+void WindowDisplay::OpenLink(const std::string& url) { OpenWithDesktop(url); }
+
+std::string WindowDisplay::AskForFile() {
+  bool asked = false;
+  return ChooseFile(window_, asked);
 }

@@ -1,6 +1,9 @@
-// The emulated adapter's picture in a window, presented at the display's
-// frame rate, and the window's keys as the PC keyboard, through the key
-// path: a display for any run on the real clock.
+// The emulated adapter's picture in an SDL window, scaled as
+// picture/window_layout.h places it, and the window's keys as the PC
+// keyboard: a display for any run on the real clock. The window's own:
+// its mouse selection copied to the clipboard and the primary selection,
+// links opened with the desktop's opener, files dropped on it, Ctrl+O's
+// file dialog, Alt+Enter's full screen.
 #pragma once
 #include <SDL.h>
 
@@ -8,41 +11,39 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/display.h"
-#include "platform/host/frontends/present_gate.h"
-#include "platform/host/keys/wheel_notches.h"
-#include "platform/host/picture/raster.h"
+#include "platform/host/frontends/pixel/pixel_display.h"
 #include "platform/host/picture/window_layout.h"
 
-class WindowDisplay : public Display {
+class WindowDisplay : public PixelDisplay {
  public:
   explicit WindowDisplay(std::string title) : title_(std::move(title)) {}
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-  // Opens the window; on failure returns false with what went wrong.
+  // Opens the window, or keeps it open from the run before; on failure
+  // returns false with what went wrong.
   bool Open(std::string& problem) override;
   const char* name() const override { return "window"; }
+  void SetTitle(const std::string& title);
 
-  // Presents once for each frame begun, at the retrace waits.
-  void Present(Machine& machine, KeyPath& keys) override;
-  // Sleeps in the window's events until a key comes, presenting as the
-  // blink phases change.
-  void WaitForKeys(Machine& machine, KeyPath& keys) override;
-  void PollKeys(Machine&, KeyPath& keys) override { TakeEvents(keys, 0); }
+ protected:
+  void PutDots(bool fresh) override;
+  void TakeEvents(KeyPath& keys, int waitMs) override;
+  // SDL's wait does not see a stop request: it is taken within this.
+  int LongestWaitMs() const override;
+  void CopyText(const std::string& utf8, bool primary) override;
+  void PointAtLink(bool onLink) override;
+  void OpenLink(const std::string& url) override;
+  std::string AskForFile() override;
 
  private:
-  // Shows the machine's screen as it is now, when it changed or the window
-  // needs drawing again.
-  void Draw(Machine& machine);
-  // Takes the window's events, waiting up to waitMs for the first: keys go
-  // to the key path, Ctrl+Break and the close button give a break.
-  void TakeEvents(KeyPath& keys, int waitMs);
   bool OpenWindow(std::string& error);
   bool MakeWindow(std::string& error);
   bool ChooseRenderer(std::string& error);
   void Take(KeyPath& keys, const SDL_Event& event);
+  bool TakeHostKey(KeyPath& keys, const SDL_KeyboardEvent& key);
+  bool PointerCell(int x, int y, int& row, int& column) const;
   void Upload();
   void Show();
   void ShowWithRenderer();
@@ -55,12 +56,8 @@ class WindowDisplay : public Display {
   // straight into the window's own memory (renderer_ null).
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
   bool videoStarted_ = false;
-  Raster raster_;
-  bool drawn_ = false;  // the raster holds a picture
-  bool stale_ = true;   // the window must be drawn again, the picture unchanged
   bool fullScreen_ = false;
-  PresentGate presented_;
   std::vector<uint16_t> typed_;
-  WheelNotches wheel_;
 };

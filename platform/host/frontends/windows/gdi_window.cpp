@@ -1,8 +1,16 @@
 #include "platform/host/frontends/windows/gdi_window.h"
 
+#include <shellapi.h>
+#include <shobjidl.h>
+#include <windowsx.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/finding/links.h"
 #include "platform/host/frontends/windows/windows_keys.h"
-#include "platform/host/keys/pc_keys.h"
 #include "platform/host/windows/windows_stop.h"
+#include "platform/host/windows/windows_text.h"
 
 namespace {
 
@@ -23,9 +31,14 @@ GdiWindowDisplay::~GdiWindowDisplay() {
 }
 
 bool GdiWindowDisplay::Open(std::string& problem) {
+  if (window_) {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    return true;
+  }
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -60,9 +73,15 @@ bool GdiWindowDisplay::Open(std::string& problem) {
   header.biPlanes = 1;
   header.biBitCount = 32;  // 0x00RRGGBB in memory as B, G, R, 0
   header.biCompression = BI_RGB;
+  DragAcceptFiles(window_, TRUE);
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   return true;
+}
+
+void GdiWindowDisplay::SetTitle(const std::wstring& title) {
+  title_ = title;
+  if (window_) SetWindowTextW(window_, title_.c_str());
 }
 
 LRESULT CALLBACK GdiWindowDisplay::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -93,11 +112,27 @@ LRESULT GdiWindowDisplay::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_CHAR:
       if (keys_) {
         WindowsKey key = KeyFromCharacter((unsigned)w);
-        if (key.action == WindowsKeyAction::Key) keys_->Type(key.code);
+        if (key.action == WindowsKeyAction::Key) Key(*keys_, key.code);
       }
       return 0;
     case WM_MOUSEWHEEL:
-      Wheel(GET_WHEEL_DELTA_WPARAM(w));
+      // A notch of the wheel is a line, as Up or Down, as in the SDL window.
+      if (keys_) Wheel(*keys_, (float)GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA);
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      Mouse(message, l);
+      return 0;
+    case WM_SETCURSOR:
+      if (LOWORD(l) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, onLink_ ? IDC_HAND : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_DROPFILES:
+      Dropped(reinterpret_cast<HDROP>(w));
       return 0;
     case WM_SIZE:
       InvalidateRect(window_, nullptr, FALSE);
@@ -117,14 +152,27 @@ LRESULT GdiWindowDisplay::Handle(UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcW(window_, message, w, l);
 }
 
+// The window's own keys come first: Ctrl+Shift+C and Ctrl+Insert copy,
+// Ctrl+O opens another file. Ctrl+C alone stays PgDn.
 void GdiWindowDisplay::KeyDown(WPARAM virtualKey, LPARAM flags) {
   KeyModifiers modifiers;
   modifiers.ctrl = Down(VK_CONTROL);
   modifiers.alt = (flags & AltFlag) != 0;
-  WindowsKey key = KeyFromVirtualKey((unsigned)virtualKey, modifiers, (flags & RepeatFlag) != 0);
+  bool shift = Down(VK_SHIFT), repeat = (flags & RepeatFlag) != 0;
+  if (modifiers.ctrl && !modifiers.alt) {
+    if ((shift && virtualKey == 'C') || (!shift && virtualKey == VK_INSERT)) {
+      Copy();
+      return;
+    }
+    if (!shift && virtualKey == 'O') {
+      if (!repeat && keys_) OpenFile(*keys_);
+      return;
+    }
+  }
+  WindowsKey key = KeyFromVirtualKey((unsigned)virtualKey, modifiers, repeat);
   switch (key.action) {
     case WindowsKeyAction::Key:
-      if (keys_) keys_->Type(key.code);
+      if (keys_) Key(*keys_, key.code, shift);
       break;
     case WindowsKeyAction::Break:
       if (keys_) keys_->Break();
@@ -137,11 +185,100 @@ void GdiWindowDisplay::KeyDown(WPARAM virtualKey, LPARAM flags) {
   }
 }
 
-// A notch of the wheel is a line, as Up or Down, as in the SDL window.
-void GdiWindowDisplay::Wheel(int delta) {
-  int notches = wheel_.Take((float)delta / WHEEL_DELTA);
-  for (; keys_ && notches > 0; --notches) keys_->Type(PcKey::Up);
-  for (; keys_ && notches < 0; ++notches) keys_->Type(PcKey::Down);
+// The pointer in the picture's cells; a press takes the mouse until it is
+// let go, so that a drag may leave the window.
+void GdiWindowDisplay::Mouse(UINT message, LPARAM l) {
+  RECT client;
+  GetClientRect(window_, &client);
+  int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l), row = -1, column = -1;
+  bool inside = CellAt(x, y, client.right, client.bottom, row, column);
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+    if (!inside) return;
+    LONG now = GetMessageTime();
+    bool nearby = std::abs(x - lastClick_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                  std::abs(y - lastClick_.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+    clicks_ = nearby && (DWORD)(now - lastClickTime_) <= GetDoubleClickTime() ? clicks_ % 3 + 1 : 1;
+    lastClickTime_ = now;
+    lastClick_ = {x, y};
+    SetCapture(window_);
+    Press(row, column, clicks_);
+  } else if (message == WM_LBUTTONUP) {
+    ReleaseCapture();
+    Release(row, column);
+  } else if (inside) {
+    Drag(row, column);
+  }
+}
+
+// The first file dropped starts a new run on it.
+void GdiWindowDisplay::Dropped(HDROP drop) {
+  UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring path(length + 1, L'\0');
+  if (length > 0 && DragQueryFileW(drop, 0, &path[0], length + 1) == length) {
+    path.resize(length);
+    if (keys_) Replace(*keys_, Utf8FromWide(path.c_str()));
+  }
+  DragFinish(drop);
+}
+
+void GdiWindowDisplay::CopyText(const std::string& utf8, bool primary) {
+  std::wstring wide;
+  if (primary || !WideFromUtf8(utf8, wide) || !OpenClipboard(window_)) return;
+  EmptyClipboard();
+  // CRLF line ends, as Windows' text takes them.
+  std::wstring text;
+  for (wchar_t c : wide) {
+    if (c == L'\n') text += L'\r';
+    text += c;
+  }
+  size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory) {
+    void* target = GlobalLock(memory);
+    if (target) {
+      std::memcpy(target, text.c_str(), bytes);
+      GlobalUnlock(memory);
+      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+void GdiWindowDisplay::PointAtLink(bool onLink) {
+  onLink_ = onLink;
+  SetCursor(LoadCursorW(nullptr, onLink_ ? IDC_HAND : IDC_ARROW));
+}
+
+// The link, an openable one only, as the one thing ShellExecuteW opens.
+void GdiWindowDisplay::OpenLink(const std::string& url) {
+  std::wstring wide;
+  if (!OpenableLink(url) || !WideFromUtf8(url, wide)) return;
+  ShellExecuteW(window_, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// The common item dialog: a file of the file system, or empty.
+std::string GdiWindowDisplay::AskForFile() {
+  std::string chosen;
+  HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  IFileOpenDialog* dialog = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_PPV_ARGS(&dialog)))) {
+    dialog->SetTitle(L"Open a file - quarven");
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->Show(window_)) && SUCCEEDED(dialog->GetResult(&item))) {
+      PWSTR path = nullptr;
+      if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        chosen = Utf8FromWide(path);
+        CoTaskMemFree(path);
+      }
+      item->Release();
+    }
+    dialog->Release();
+  }
+  if (SUCCEEDED(started)) CoUninitialize();
+  return chosen;
 }
 
 // Full screen: the window without its frame over the whole monitor it is on.
@@ -169,11 +306,12 @@ void GdiWindowDisplay::ToggleFullScreen() {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-void GdiWindowDisplay::TakeMessages(KeyPath& keys, DWORD waitMs) {
+void GdiWindowDisplay::TakeEvents(KeyPath& keys, int waitMs) {
   keys_ = &keys;
-  if (waitMs > 0) {
+  if (waitMs != 0) {
     HANDLE wake = WakeEvent();
-    if (MsgWaitForMultipleObjects(1, &wake, FALSE, waitMs, QS_ALLINPUT) == WAIT_OBJECT_0 &&
+    DWORD ms = waitMs == UntilAnEvent ? INFINITE : (DWORD)waitMs;
+    if (MsgWaitForMultipleObjects(1, &wake, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 &&
         !StopRequested()) {
       DrainWakes();
     }
@@ -193,11 +331,11 @@ void GdiWindowDisplay::Paint(HDC dc) {
   int width = client.right, height = client.bottom;
   WindowLayout layout = LayoutFor(width, height);
   HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
-  if (!drawn_) {
+  if (!drawn()) {
     FillRect(dc, &client, black);
     return;
   }
-  uint32_t border = raster_.border();
+  uint32_t border = raster().border();
   HBRUSH frame = CreateSolidBrush(RGB(border >> 16 & 0xFF, border >> 8 & 0xFF, border & 0xFF));
   Strips beyond = StripsAround({0, 0, width, height}, layout.border);
   Strips around = StripsAround(layout.border, layout.picture);
@@ -218,31 +356,20 @@ void GdiWindowDisplay::Paint(HDC dc) {
                 stretched_.data(), &bitmap_, DIB_RGB_COLORS, SRCCOPY);
 }
 
-void GdiWindowDisplay::Draw(Machine& machine) {
-  if (!raster_.Draw(machine, BlinkPhaseAt(machine.frame()))) return;
-  drawn_ = true;
-  DrawWindowPicture(raster_, raster_.colours(), reinterpret_cast<uint8_t*>(stretched_.data()),
-                    PictureWidth * (int)sizeof(uint32_t), PictureWidth, StretchedHeight);
+void GdiWindowDisplay::PutDots(bool fresh) {
+  if (fresh) {
+    DrawWindowPicture(raster(), raster().colours(), reinterpret_cast<uint8_t*>(stretched_.data()),
+                      PictureWidth * (int)sizeof(uint32_t), PictureWidth, StretchedHeight);
+  }
   HDC dc = GetDC(window_);
   Paint(dc);
   ReleaseDC(window_, dc);
   ValidateRect(window_, nullptr);
 }
 
-void GdiWindowDisplay::Present(Machine& machine, KeyPath& keys) {
-  TakeMessages(keys, 0);
-  if (presented_.Due(machine)) Draw(machine);
-}
-
-void GdiWindowDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
-  Draw(machine);
-  // Wait until a message, a wake or the next change of the cursor's blink phase.
-  Clock& clock = machine.clock();
-  TakeMessages(keys, (DWORD)MsToNextCursorPhase(clock));
-  clock.NowNs();
-  Draw(machine);
-}
-
-void GdiWindowDisplay::End(Machine&, const RunEnding&) {
-  if (window_) ShowWindow(window_, SW_HIDE);
+// The window is kept, hidden, where another run follows on a file dropped
+// or chosen.
+void GdiWindowDisplay::End(Machine& machine, const RunEnding& ending) {
+  PixelDisplay::End(machine, ending);
+  if (window_ && !nextFileWaits()) ShowWindow(window_, SW_HIDE);
 }

@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host/frontends/windows/gdi_window.h"
+#include "platform/host/programs/viewer_lines.h"
+#include "platform/host/programs/window_runs.h"
 #include "platform/host/programs/windows/windows_main.h"
 #include "platform/host/windows/windows_text.h"
 
@@ -47,8 +50,34 @@ class CaughtErrors {
 
 int wmain(int argc, wchar_t** argv) {
   CaughtErrors errors;
-  GdiWindowDisplay window(L"QUARVEN");
-  return RunViewerOnWindows(
-      {"quarven-window", Program::Window},
-      [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; }, argc, argv);
+  constexpr ViewerProgram WindowProgram = {"quarven-window", Program::Window};
+  std::vector<std::string> words;
+  for (int i = 0; i < argc; ++i) words.push_back(Utf8FromWide(argv[i]));
+  std::string file;
+  GdiWindowDisplay window(L"quarven");
+  ViewerLines lines;
+  window.SetHeldLines(&lines);
+  // Started from the Start menu, with nothing to show: ask.
+  if (NothingToShow(WindowProgram, words, file)) {
+    file = window.ChooseFirstFile();
+    if (file.empty()) return 0;
+    words = WithFile(words, file);
+  }
+  for (;;) {
+    std::wstring title;
+    if (WideFromUtf8(WindowTitle(file), title)) window.SetTitle(title);
+    std::vector<std::wstring> wide(words.size());
+    std::vector<wchar_t*> pointers;
+    for (size_t i = 0; i < words.size(); ++i) {
+      WideFromUtf8(words[i], wide[i]);
+      pointers.push_back(&wide[i][0]);
+    }
+    pointers.push_back(nullptr);
+    int code = RunViewerOnWindows(
+        WindowProgram, [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; },
+        (int)words.size(), pointers.data());
+    file = window.TakeNextFile();
+    if (file.empty()) return code;
+    words = WithFile(words, file);
+  }
 }

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""What the window does around the program under a virtual X display: its
+title names the file; with nothing to show it asks the desktop's file
+dialog; a file dropped on it (XDND) starts a run on that file; a drag over
+rows and Ctrl+Shift+C put exactly their text in the clipboard as UTF-8, and
+the primary selection too; a click on a link runs the desktop's opener
+with the link as its one argument."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import test_main  # noqa: E402
+import window_support as ws  # noqa: E402
+
+BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
+WINDOW = os.path.join(BIN, "quarven-window")
+
+# Rows 1 to 3 of the screen show the first three lines: ASCII, line
+# graphics and a block, so that the copy goes through the CP437 table.
+LINES = [b"Release: 1996-01-01", b"\xc9\xcd\xcd\xbb boxed \xb3 \xdb", b"Group: the words",
+         b"see https://example.org/x?a=1 now", b"mail user@example.org today"]
+FIXTURE = b"".join(line + b"\r\n" for line in LINES + [b"line %d" % i for i in range(40)])
+LINK_ROW, LINK_COLUMN = 4, 10  # inside the URL on the fourth line
+
+
+def tools_missing():
+    return [tool for tool in ("Xvfb", "xdotool", "xclip") if not shutil.which(tool)]
+
+
+def write_stub(folder, name, body):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\n" + body)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+
+
+@unittest.skipIf(tools_missing(), f"needs {', '.join(tools_missing())}")
+@unittest.skipUnless(os.path.exists(WINDOW), "quarven-window was not built (no SDL2)")
+class WindowActsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quarven-acts-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.stubs = os.path.join(self.folder, "stubs")
+        os.mkdir(self.stubs)
+        self.files = os.path.join(self.folder, "files")
+        os.mkdir(self.files)
+        self.fixture = os.path.join(self.files, "MY NOTES.NFO")
+        with open(self.fixture, "wb") as f:
+            f.write(FIXTURE)
+        display = ws.virtual_display()
+        self.display, _ = display.__enter__()
+        self.addCleanup(display.__exit__, None, None, None)
+
+    def launch(self, *args):
+        env = dict(os.environ, DISPLAY=self.display,
+                   PATH=self.stubs + os.pathsep + os.environ.get("PATH", ""))
+        process = subprocess.Popen([WINDOW, *args], cwd=self.folder, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.addCleanup(ws.stop, process)
+        self.addCleanup(process.stderr.close)
+        return process
+
+    def start(self, *args, name=ws.ANY_QUARVEN):
+        process = self.launch(*args)
+        try:
+            return process, ws.find_window(self.display, process, name=name)
+        except RuntimeError as problem:
+            ws.stop(process)
+            self.fail(f"{problem}; the program wrote: {process.stderr.read().decode()}")
+
+    def title(self, window):
+        return ws.xdotool(self.display, "getwindowname", window).rstrip("\n")
+
+    def wait_for(self, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = what()
+            if value:
+                return value
+            time.sleep(0.1)
+        return what()
+
+    def assertEnds(self, process, code):
+        try:
+            process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail("the window program did not end within 20 s")
+        self.assertEqual(process.returncode, code, process.stderr.read().decode())
+
+    def page_shown(self, window):
+        """Waits until the first page stands: drawn, its fade done."""
+        last = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            shot = ws.screenshot(self.display, window).rgb
+            if shot == last and shot.count(0) < len(shot) * 0.99:
+                return
+            last = shot
+            time.sleep(0.3)
+        self.fail("the first page was not shown within 30 s")
+
+    def test_the_title_names_the_file(self):
+        process, window = self.start(self.fixture)
+        self.assertEqual(self.title(window), "MY NOTES.NFO \u2014 quarven")
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+    def test_with_nothing_to_show_the_file_dialog_asks(self):
+        log = os.path.join(self.folder, "asked")
+        # The dialog chooses the fixture; then, cancelled, nothing is run.
+        write_stub(self.stubs, "zenity", f'echo "$@" >>"{log}"\necho "{self.fixture}"\n')
+        process, window = self.start()
+        with open(log) as f:
+            self.assertIn("--file-selection", f.read())
+        self.assertEqual(self.title(window), "MY NOTES.NFO \u2014 quarven")
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+        write_stub(self.stubs, "zenity", f'echo "$@" >>"{log}"\nexit 1\n')
+        process = self.launch()
+        self.assertEnds(process, 0)
+        with open(log) as f:
+            self.assertEqual(f.read().count("--file-selection"), 2)
+
+    def test_a_file_dropped_starts_a_run_on_it(self):
+        other = os.path.join(self.files, "DROPPED.NFO")
+        with open(other, "wb") as f:
+            f.write(b"dropped\r\n")
+        process, window = self.start(self.fixture)
+        self.page_shown(window)
+        ws.xdnd_drop(self.display, window, other)
+        self.assertEqual(self.wait_for(lambda: self.title(window).startswith("DROPPED")
+                                       and self.title(window)), "DROPPED.NFO \u2014 quarven")
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+    def drag(self, window, start, end):
+        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*start)))
+        ws.xdotool(self.display, "mousedown", "1")
+        ws.xdotool(self.display, "mousemove", "--window", window,
+                   *map(str, ws.cell_point(start[0] + 1, 40)))
+        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*end)))
+        ws.xdotool(self.display, "mouseup", "1")
+
+    def selection(self, which):
+        result = subprocess.run(["xclip", "-o", "-selection", which],
+                                env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                                timeout=10)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else ""
+
+    def test_a_drag_over_three_rows_copies_exactly_their_text(self):
+        process, window = self.start(self.fixture)
+        self.page_shown(window)
+        self.drag(window, (1, 0), (3, 79))
+        expected = "\n".join(line.decode("cp437") for line in LINES[:3])
+        self.assertEqual(self.wait_for(lambda: self.selection("primary")), expected)
+        ws.press(self.display, window, "ctrl+shift+c")
+        self.assertEqual(self.wait_for(lambda: self.selection("clipboard")), expected)
+        # Ctrl+C alone stays the program's PgDn: the clipboard is unchanged.
+        self.drag(window, (2, 5), (2, 9))
+        ws.press(self.display, window, "ctrl+c")
+        self.assertEqual(self.selection("clipboard"), expected)
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+    def test_a_click_on_a_link_opens_it_as_one_argument(self):
+        log = os.path.join(self.folder, "opened")
+        write_stub(self.stubs, "xdg-open",
+                   f'printf "%s\\n" "$#" "$@" >"{log}.new"\nmv "{log}.new" "{log}"\n')
+        process, window = self.start(self.fixture)
+        self.page_shown(window)
+        x, y = ws.cell_point(LINK_ROW, LINK_COLUMN)
+        ws.xdotool(self.display, "mousemove", "--window", window, str(x), str(y))
+        ws.xdotool(self.display, "click", "1")
+        self.assertTrue(self.wait_for(lambda: os.path.exists(log)), "xdg-open was not run")
+        with open(log) as f:
+            self.assertEqual(f.read(), "1\nhttps://example.org/x?a=1\n")
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
+
+
+if __name__ == "__main__":
+    test_main.main()
