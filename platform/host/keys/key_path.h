@@ -80,19 +80,21 @@ class KeyPath {
   void SetHook(InputHook* hook) { hook_ = hook; }
 
   // An end (or the display lost) is queued: a display takes no more input.
-  bool ending() const;
+  bool ending() const { return ends_ > 0; }
   // Keys wait here, beyond the BIOS buffer.
-  bool waiting() const;
+  bool waiting() const { return keys_ > 0; }
   // Keys the program's buffer took from here this run.
   int given() const { return given_; }
 
   // For the machine, which pulls: the first event queued, keys only where
   // keyFits (the BIOS buffer has room), others past the keys that wait.
   bool Take(InputEvent& event, bool keyFits);
-  void Clear() { events_.clear(); }
 
  private:
+  void Count(const InputEvent& event, int change);
+
   std::deque<InputEvent> events_;
+  int keys_ = 0, ends_ = 0;  // of events_
   InputHook* hook_ = nullptr;
   int given_ = 0;
 };
