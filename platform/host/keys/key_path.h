@@ -11,9 +11,10 @@
 // returned: a break at once (ahead of keys typed before it), an end at once.
 //
 // How a host layer intercepts: a layer in front of the program (a find
-// prompt, an overlay) sets a hook. Every event a display appends goes to it
-// first; the hook keeps it from the program by returning true, and may
-// Inject events for the program instead (a Down, a PgDn), which pass no hook.
+// prompt, an overlay) sets a hook, from the display's Begin, and takes it
+// away at its End. Every event a display appends goes to it first; the hook
+// keeps it from the program by returning true, and may Inject events for
+// the program instead (a Down, a PgDn), which pass no hook.
 #pragma once
 #include <cstdint>
 #include <deque>
