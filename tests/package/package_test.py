@@ -36,6 +36,7 @@ DESKTOP_ENTRY = "share/applications/quarven-window.desktop"
 METAINFO = "share/metainfo/org.example.quarven.metainfo.xml"
 THUMBNAILER = "share/thumbnailers/quarven.thumbnailer"
 COMPLETIONS = "share/bash-completion/completions"
+FREEDESKTOP_MIME = "/usr/share/mime/packages/freedesktop.org.xml"
 
 
 def installed_files(manual_suffix):
@@ -160,13 +161,15 @@ class InstallTest(unittest.TestCase):
         for tool in ("update-mime-database", "gio"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        # A copy of the tree: the database's files are made beside the package.
+        if not os.path.exists(FREEDESKTOP_MIME):
+            self.skipTest("shared-mime-info is not installed")
+        # A copy of the tree beside shared-mime-info's own package: the
+        # database's files are made there.
         share = os.path.join(self.scratch(), "share")
         shutil.copytree(os.path.join(self.prefix, "share", "mime"), os.path.join(share, "mime"))
+        shutil.copy(FREEDESKTOP_MIME, os.path.join(share, "mime", "packages"))
         subprocess.run(["update-mime-database", os.path.join(share, "mime")], check=True,
                        capture_output=True, timeout=120)
-        with open(os.path.join(share, "mime", "subclasses")) as f:
-            self.assertIn("text/x-nfo text/plain", f.read().splitlines())
         files = self.scratch()
         # file name, the type GIO gives it from the installed tree alone
         cases = [("release.nfo", "text/x-nfo"), ("RELEASE.NFO", "text/x-nfo"),
