@@ -1,7 +1,8 @@
 """An estimate of the fewest bytes that take a terminal from one screen to
-the next: the changed cells' characters, the shortest cursor moves between
-them (CR LF to the start of the next row, a forward move within a row,
-else an absolute move), EL for a cleared tail, and at most one scroll of
+the next: the changed cells' characters (a run of one character once and
+repeated, REP, where shorter), the shortest cursor moves between them (CR
+LF to the start of the next row, a forward move within a row, else an
+absolute move), EL for a cleared tail, and at most one scroll of
 the screen or of the screen without its first and/or last row, whichever
 is cheapest. Colours are not counted (the screens are read as characters),
 so for text in one colour it is a floor and for art a lower bound.
@@ -52,10 +53,25 @@ def _row_cost(row, now, want, cursor):
         cost += min(options)
         at = (row, column)
 
-    for i in changed:
+    k = 0
+    while k < len(changed):
+        i = changed[k]
         move_to(i)
-        cost += len(want[i].encode())
+        # A run of one character: once and repeated (REP) where cheaper.
+        j = i
+        while j < end and want[j] == want[i]:
+            j += 1
+        glyph = len(want[i].encode())
+        differing = [c for c in changed[k:] if c < j]
+        repeated = glyph + len("\x1b[%db" % (j - i - 1)) if j - i > 1 else glyph
+        if j - i > 1 and repeated < glyph * len(differing) + (differing[-1] - i + 1 - len(differing)):
+            cost += repeated
+            at = (row, j)
+            k += len(differing)
+            continue
+        cost += glyph
         at = (row, i + 1)
+        k += 1
     if tail_dirty:
         # EL from the first blank, or spaces over the cells that change.
         spaces = [i for i in range(end, width) if now[i] != " "]
