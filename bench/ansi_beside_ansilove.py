@@ -15,12 +15,26 @@ and a page of iCE colours.
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from picture_beside_ansilove import GNU_TIME, best  # noqa: E402
+
+
+def wall(argv, cwd, runs):
+    """The best wall time of a few runs, in seconds, to the microsecond
+    (GNU time tells only hundredths)."""
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+        times.append(time.perf_counter() - start)
+    return min(times)
 
 
 def scroll(rows):
@@ -65,8 +79,10 @@ def main():
         for label, name, data, flags in files:
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
-            q = best([quarven, "--png", "q.png", name], folder, runs)
-            a = best([ansilove, "-q", "-b", "9", *flags, "-o", "a.png", name], folder, runs)
+            q_argv = [quarven, "--png", "q.png", name]
+            a_argv = [ansilove, "-q", "-b", "9", *flags, "-o", "a.png", name]
+            q = (wall(q_argv, folder, runs), best(q_argv, folder, 1)[1])
+            a = (wall(a_argv, folder, runs), best(a_argv, folder, 1)[1])
             print("%-18s %-10s %10.3f %10.1f" % (label, "quarven", q[0], q[1]))
             print("%-18s %-10s %10.3f %10.1f" % ("", "ansilove", a[0], a[1]))
             print("%-18s ansilove / quarven: %.1fx the time, %.1fx the memory" % (

@@ -62,12 +62,15 @@ def _alive(pid):
     return stat[stat.rindex(")") + 2] != "Z"
 
 
-def _reap():
-    try:
-        while os.waitpid(-1, os.WNOHANG)[0] > 0:
+def _reap(pids):
+    """Reaps those of pids that ended as this process's children (orphans
+    it took on as their subreaper), and no other child: a test's own
+    subprocesses keep their exit statuses for it."""
+    for pid in pids:
+        try:
+            os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
             pass
-    except ChildProcessError:
-        pass
 
 
 def gone(pids, what, grace=GRACE):
@@ -76,7 +79,7 @@ def gone(pids, what, grace=GRACE):
     deadline = time.monotonic() + grace
     left = set(pids)
     while True:
-        _reap()
+        _reap(left)
         left = {p for p in left if _alive(p)}
         if not left or time.monotonic() >= deadline:
             break
@@ -87,7 +90,7 @@ def gone(pids, what, grace=GRACE):
             os.kill(p, signal.SIGKILL)
         except OSError:
             pass
-    _reap()
+    _reap(left)
     return ("%s left running: %s" % (what, "; ".join(names))) if names else ""
 
 

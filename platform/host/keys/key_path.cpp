@@ -1,5 +1,7 @@
 #include "platform/host/keys/key_path.h"
 
+#include <cstddef>
+
 bool KeyPath::Append(const InputEvent& event) {
   if (hook_ && hook_->Intercept(event, *this)) return false;
   Inject(event);
@@ -9,33 +11,28 @@ bool KeyPath::Append(const InputEvent& event) {
 void KeyPath::Inject(const InputEvent& event) {
   // Ctrl+Break empties the keyboard's buffer: keys typed before it are not
   // taken after it, here either.
-  if (event.kind == InputEvent::Kind::Break) {
+  if (event.kind == InputEvent::Kind::Break && keys_ > 0) {
     for (auto it = events_.begin(); it != events_.end();) {
       it = it->kind == InputEvent::Kind::Key ? events_.erase(it) : it + 1;
     }
+    keys_ = 0;
   }
+  Count(event, 1);
   events_.push_back(event);
 }
 
-bool KeyPath::ending() const {
-  for (const InputEvent& event : events_) {
-    if (event.kind == InputEvent::Kind::End || event.kind == InputEvent::Kind::Lost) return true;
-  }
-  return false;
-}
-
-bool KeyPath::waiting() const {
-  for (const InputEvent& event : events_) {
-    if (event.kind == InputEvent::Kind::Key) return true;
-  }
-  return false;
+void KeyPath::Count(const InputEvent& event, int change) {
+  if (event.kind == InputEvent::Kind::Key) keys_ += change;
+  if (event.kind == InputEvent::Kind::End || event.kind == InputEvent::Kind::Lost) ends_ += change;
 }
 
 bool KeyPath::Take(InputEvent& event, bool keyFits) {
+  if (!keyFits && events_.size() == (size_t)keys_) return false;  // keys alone wait
   for (auto it = events_.begin(); it != events_.end(); ++it) {
     if (it->kind == InputEvent::Kind::Key && !keyFits) continue;
     event = *it;
     events_.erase(it);
+    Count(event, -1);
     if (event.kind == InputEvent::Kind::Key) ++given_;
     return true;
   }

@@ -11,9 +11,10 @@
 // returned: a break at once (ahead of keys typed before it), an end at once.
 //
 // How a host layer intercepts: a layer in front of the program (a find
-// prompt, an overlay) sets a hook. Every event a display appends goes to it
-// first; the hook keeps it from the program by returning true, and may
-// Inject events for the program instead (a Down, a PgDn), which pass no hook.
+// prompt, an overlay) sets a hook, from the display's Begin, and takes it
+// away at its End. Every event a display appends goes to it first; the hook
+// keeps it from the program by returning true, and may Inject events for
+// the program instead (a Down, a PgDn), which pass no hook.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -80,19 +81,21 @@ class KeyPath {
   void SetHook(InputHook* hook) { hook_ = hook; }
 
   // An end (or the display lost) is queued: a display takes no more input.
-  bool ending() const;
+  bool ending() const { return ends_ > 0; }
   // Keys wait here, beyond the BIOS buffer.
-  bool waiting() const;
+  bool waiting() const { return keys_ > 0; }
   // Keys the program's buffer took from here this run.
   int given() const { return given_; }
 
   // For the machine, which pulls: the first event queued, keys only where
   // keyFits (the BIOS buffer has room), others past the keys that wait.
   bool Take(InputEvent& event, bool keyFits);
-  void Clear() { events_.clear(); }
 
  private:
+  void Count(const InputEvent& event, int change);
+
   std::deque<InputEvent> events_;
+  int keys_ = 0, ends_ = 0;  // of events_
   InputHook* hook_ = nullptr;
   int given_ = 0;
 };

@@ -46,6 +46,12 @@ uint16_t Function(int n) {
   return (uint16_t)(F11 + ((n - OldFunctionKeys - 1) << 8));
 }
 
+uint16_t ShiftFunction(int n) {
+  constexpr uint8_t ScanShiftF1 = 0x54;
+  if (n < 1 || n > OldFunctionKeys) return 0;
+  return ScanOnly((uint8_t)(ScanShiftF1 + n - 1));
+}
+
 uint16_t CtrlLetter(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = (char)(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return 0;

@@ -26,6 +26,8 @@ constexpr int FunctionKeys = 12;
 
 // Function key n, 1 to 12; 0 for any other n.
 uint16_t Function(int n);
+// Shift and function key n, 1 to 10 (scan codes 54h to 5Dh); 0 for others.
+uint16_t ShiftFunction(int n);
 
 // Ctrl and a letter ('A' to 'Z', either case): codes 1 to 26 with the
 // letter's scan code; 0 for anything else.

@@ -119,9 +119,11 @@ void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art) {
     art.kind = ArtFile::Kind::Ansi;
   }
   art.width = used && art.sauce.width > 0 ? art.sauce.width : CanvasColumns;
-  art.cells.assign((size_t)MaxLines * CanvasColumns, CanvasBlank);
+  // Left unset: the canvas sets each row as it reaches it, so that the
+  // memory of rows never reached is never touched.
+  art.cells.reset(new uint16_t[(size_t)MaxLines * CanvasColumns]);
   const uint8_t width = art.width <= CanvasColumns ? (uint8_t)art.width : CanvasColumns;
-  StartCanvas(art.canvas, art.cells.data(), MaxLines, width);
+  StartCanvas(art.canvas, art.cells.get(), MaxLines, width);
   if (art.kind == ArtFile::Kind::BinaryText) {
     DrawBinaryText(art.canvas, data, textSize, art.width, art.columnsCut);
   } else {

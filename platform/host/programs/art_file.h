@@ -8,6 +8,7 @@
 // the DOS program does.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ struct ArtFile {
   enum class Kind { None, Ansi, BinaryText };
   Kind kind = Kind::None;
   SauceRecord sauce = {};
-  uint32_t width = 0;       // the file's own width in characters (80 unless SAUCE says)
-  bool rowsCut = false;     // drawn past the rows the viewer holds
-  bool columnsCut = false;  // wider than the 80 columns shown
-  bool bytesCut = false;    // longer than the viewer reads
-  std::vector<uint16_t> cells;
+  uint32_t width = 0;                 // the file's own width in characters (80 unless SAUCE says)
+  bool rowsCut = false;               // drawn past the rows the viewer holds
+  bool columnsCut = false;            // wider than the 80 columns shown
+  bool bytesCut = false;              // longer than the viewer reads
+  std::unique_ptr<uint16_t[]> cells;  // MaxLines rows of CanvasColumns
   AnsiCanvas canvas = {};
   std::string bytes;  // the file as read, while it is looked at
 

@@ -15,6 +15,8 @@ class TerminalDisplays {
   // The choice for RunOnDisplay; pixels: the adapter's picture is wanted;
   // links: whether the text display makes hyperlinks.
   std::vector<Display*> Choice(bool pixels, LinkChoice links = LinkChoice::Auto);
+  // The lines the text display's find looks in; without them it has none.
+  void FindIn(const HeldLines* lines) { text_.FindIn(lines); }
 
  private:
   TerminalTty tty_;

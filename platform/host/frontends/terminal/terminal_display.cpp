@@ -74,17 +74,44 @@ void TerminalDisplay::CheckSize() {
 void TerminalDisplay::Present(Machine& machine, KeyPath&) {
   CheckSize();
   if (closed() || !fits_) return;
-  if (presented_ && machine.changes() == presentedChanges_) return;
+  bool findChanged = find_.TakeChange();
+  if (presented_ && !findChanged && machine.changes() == presentedChanges_) return;
   ComposeScreen(machine, presenter_->depth(), picture_);
   if (links_) MarkLinks(picture_);
   if (presenter_->shownRows() < PictureRows && RowHasInk(picture_, PictureRows - 1)) {
     unshownRowInked_ = true;
   }
+  ShowFind();
   out_.clear();
   presenter_->Present(picture_, out_);
   Send(out_);
   presented_ = true;
   presentedChanges_ = machine.changes();
+}
+
+// The match in black on yellow, the prompt in black on light grey.
+void TerminalDisplay::ShowFind() {
+  constexpr uint8_t Black[3] = {0, 0, 0}, Yellow[3] = {63, 63, 21}, Grey[3] = {42, 42, 42};
+  const ColourDepth depth = presenter_->depth();
+  PageFind::Match match;
+  if (find_.MatchShown(match) && match.row >= 0 && match.row < PictureRows) {
+    for (int c = match.column; c < match.column + match.length && c < PictureColumns; ++c) {
+      TerminalCell& cell = picture_.cells[match.row][c];
+      cell.fg = TerminalColour(Black, depth);
+      cell.bg = TerminalColour(Yellow, depth);
+    }
+  }
+  picture_.promptShown = find_.promptOpen();
+  if (!picture_.promptShown) return;
+  const std::string line = find_.promptLine();
+  for (int c = 0; c < PictureColumns; ++c) {
+    uint8_t code = c < (int)line.size() ? (uint8_t)line[(size_t)c] : 0x20;
+    TerminalCell& cell = picture_.prompt[c];
+    cell = TerminalCell();
+    cell.bg = TerminalColour(Grey, depth);
+    cell.code = GlyphBlank(code) ? 0x20 : code;
+    if (!cell.blank()) cell.fg = TerminalColour(Black, depth);
+  }
 }
 
 void TerminalDisplay::Finish(Machine& machine, int exitCode, std::string& out) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host/frontends/terminal/terminal_caps.h"
+#include "platform/host/frontends/terminal/terminal_find.h"
 #include "platform/host/frontends/terminal/terminal_links.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "platform/host/frontends/terminal/tty_display.h"
@@ -20,6 +21,8 @@ class TerminalDisplay : public TtyDisplay {
   // Whether the links of the page go out as hyperlinks (Auto: where the
   // terminal is known to show them); before the run.
   void ShowLinks(LinkChoice choice) { linkChoice_ = choice; }
+  // The lines a find looks in ("/" opens its prompt); none: no find.
+  void FindIn(const HeldLines* lines) { find_.UseLines(lines); }
   // Where row 25 held something during the run that a terminal of 24 rows
   // did not show.
   std::string NoteAfterRun() const override;
@@ -27,6 +30,8 @@ class TerminalDisplay : public TtyDisplay {
  private:
   bool Start(std::string& problem) override;
   void Present(Machine& machine, KeyPath& keys) override;
+  InputHook* Hook() override { return &find_; }
+  void ShowFind();
   void Finish(Machine& machine, int exitCode, std::string& out) override;
 
   void CheckSize();
@@ -41,6 +46,7 @@ class TerminalDisplay : public TtyDisplay {
   bool unshownRowInked_ = false;
   LinkChoice linkChoice_ = LinkChoice::Auto;
   bool links_ = false;
+  TerminalFind find_;
 };
 
 // Marks the cells of the links each row of picture shows, in picture.links.

@@ -68,23 +68,37 @@ uint16_t LetterKey(char final) {
 }
 
 // The parameters of a control sequence, digits and ';' only, each number at
-// most KeyDecoder::MaxParameter. first: the first number (0 when empty).
-bool Parameters(const std::string& text, int& first) {
-  first = 0;
-  int value = 0;
-  bool inFirst = true;
+// most KeyDecoder::MaxParameter. first: the first number (0 when empty);
+// second: the next, the modifiers (0 when none).
+bool Parameters(const std::string& text, int& first, int& second) {
+  first = second = 0;
+  int value = 0, index = 0;
   for (char c : text) {
     if (c == ';') {
-      inFirst = false;
+      ++index;
       value = 0;
       continue;
     }
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
     if (value > KeyDecoder::MaxParameter) return false;
-    if (inFirst) first = value;
+    if (index == 0) first = value;
+    if (index == 1) second = value;
   }
   return true;
+}
+
+// The modifiers parameter of Shift alone (1 + 1).
+constexpr int ShiftModifier = 2;
+
+// Shift and a function key is a key of its own on the PC (F1-F10); other
+// modifiers are ignored.
+uint16_t WithModifier(uint16_t key, int modifier) {
+  if (modifier != ShiftModifier) return key;
+  for (int n = 1; n <= 10; ++n) {
+    if (key == PcKey::Function(n)) return PcKey::ShiftFunction(n);
+  }
+  return key;
 }
 
 bool FinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
@@ -151,12 +165,13 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
     }
     return false;
   }
-  // Modifiers after ';' are ignored; parameters that are no numbers, or too
-  // large, make the sequence one that no key sends.
-  int first = 0;
+  // Modifiers after ';' are ignored but Shift on a function key;
+  // parameters that are no numbers, or too large, make the sequence one
+  // that no key sends.
+  int first = 0, modifier = 0;
   uint16_t key = 0;
-  if (Parameters(held_.substr(2, held_.size() - 3), first)) {
-    key = last == '~' ? TildeKey(first) : LetterKey((char)last);
+  if (Parameters(held_.substr(2, held_.size() - 3), first, modifier)) {
+    key = WithModifier(last == '~' ? TildeKey(first) : LetterKey((char)last), modifier);
   }
   if (key) keys.push_back(key);
   held_.clear();

@@ -118,6 +118,10 @@ void TerminalPresenter::Compose(const TerminalScreen& picture) {
   }
   std::vector<uint16_t> ids(picture.links.size());
   for (size_t k = 0; k < ids.size(); ++k) ids[k] = LinkId(picture.links[k]);
+  int promptRow = -1;
+  if (picture.promptShown) {
+    promptRow = top_ + PictureRows < rows_ ? top_ + PictureRows : top_ + shownRows_ - 1;
+  }
   TerminalCell blank = Blank(picture.border);
   for (int r = 0; r < rows_; ++r) {
     TerminalCell* row = &frame_[(size_t)r * columns_];
@@ -126,6 +130,7 @@ void TerminalPresenter::Compose(const TerminalScreen& picture) {
       int q = c - left_;
       bool inside = p >= 0 && p < shownRows_ && q >= 0 && q < PictureColumns;
       row[c] = inside ? picture.cells[p][q] : blank;
+      if (r == promptRow) row[c] = q >= 0 && q < PictureColumns ? picture.prompt[q] : blank;
       if (row[c].link) row[c].link = row[c].link <= ids.size() ? ids[row[c].link - 1] : 0;
     }
     frameHashes_[r] = RowHash(row, columns_);

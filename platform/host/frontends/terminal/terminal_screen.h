@@ -32,6 +32,10 @@ struct TerminalScreen {
   int cursorRow = 0, cursorColumn = 0;  // 0-based, meaningful also when hidden
   uint32_t border = 0;                  // the overscan colour, shown around the picture
   std::vector<std::string> links;       // the URLs the cells' links lead to
+  // A line of the host's own (the find prompt): on the terminal's row below
+  // the picture where it has one, else over the picture's last row shown.
+  bool promptShown = false;
+  TerminalCell prompt[PictureColumns];
 };
 
 // The text row that terminal row t shows when CRTC register 09h holds

@@ -62,10 +62,12 @@ void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {
     if (due >= 0 && (wait < 0 || due < wait)) wait = due;
     switch (tty_.Read(bytes, wait, Busy())) {
       case TerminalTty::Event::Input:
-        if (TakeBytes(bytes, keys)) return;
+        // Keys a layer gave the program in place of those it kept count too.
+        if (TakeBytes(bytes, keys) || keys.waiting()) return;
+        Present(machine, keys);
         break;
       case TerminalTty::Event::Timeout:
-        if (input_.ExpireHeld(keys)) return;
+        if (input_.ExpireHeld(keys) || keys.waiting()) return;
         Present(machine, keys);
         break;
       case TerminalTty::Event::Signal:
@@ -116,5 +118,6 @@ void TtyDisplay::End(Machine& machine, const RunEnding& ending) {
   AppendPlainText(ending.report, after);
   tty_.WriteEnding(out, after);
   tty_.Restore();
+  if (keys_) keys_->SetHook(nullptr);
   keys_ = nullptr;
 }

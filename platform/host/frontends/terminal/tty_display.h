@@ -23,7 +23,10 @@ class TtyDisplay : public Display {
   bool Ready(std::string& problem) final;
   const char* name() const final { return name_; }
   ProgramOutput programOutput() const final;
-  void Begin(Machine&, KeyPath& keys) final { keys_ = &keys; }
+  void Begin(Machine&, KeyPath& keys) final {
+    keys_ = &keys;
+    keys.SetHook(Hook());
+  }
   void WaitForKeys(Machine& machine, KeyPath& keys) final;
   void PollKeys(Machine& machine, KeyPath& keys) final;
   void Bell() final;
@@ -47,6 +50,9 @@ class TtyDisplay : public Display {
   virtual int PresentDueInMs() const { return -1; }
   // Takes the terminal's answers out of bytes, leaving the keys.
   virtual void Filter(std::string& /*bytes*/) {}
+  // The display's layer in front of the program on the run's input (a find
+  // prompt), or nullptr; what it keeps is shown at once.
+  virtual InputHook* Hook() { return nullptr; }
   // Sends the bell's byte, or, where it cannot go out at once (inside an
   // image), keeps it for after.
   virtual void SendBell() { Send("\a"); }
