@@ -125,18 +125,21 @@ void AddResponseMatch(DBusConnection* bus, const std::string& path) {
   dbus_bus_add_match(bus, rule.c_str(), nullptr);
 }
 
-// Waits for the request's Response; false when the bus went away first.
+// Waits for the request's Response, which may have come already (while
+// the call waited for its reply); false when the bus went away first.
 bool AwaitResponse(DBusConnection* bus, const std::string& path, std::string& chosen) {
-  while (dbus_connection_read_write(bus, -1)) {
-    while (DBusMessage* message = dbus_connection_pop_message(bus)) {
-      bool response = dbus_message_is_signal(message, Request, "Response") &&
-                      dbus_message_get_path(message) && path == dbus_message_get_path(message);
-      if (response) chosen = PathOfUri(FirstUri(message));
-      dbus_message_unref(message);
-      if (response) return true;
+  for (;;) {
+    DBusMessage* message = dbus_connection_pop_message(bus);
+    if (!message) {
+      if (!dbus_connection_read_write(bus, -1)) return false;
+      continue;
     }
+    bool response = dbus_message_is_signal(message, Request, "Response") &&
+                    dbus_message_get_path(message) && path == dbus_message_get_path(message);
+    if (response) chosen = PathOfUri(FirstUri(message));
+    dbus_message_unref(message);
+    if (response) return true;
   }
-  return false;
 }
 
 }  // namespace
