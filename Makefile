@@ -77,6 +77,9 @@ sanitize:
 # Fuzzing with libFuzzer (clang), FUZZ_SECONDS a target; the corpus grows
 # in $(BUILD)/fuzz, seeded from the sample.
 FUZZ_SECONDS ?= 60
+# The targets that link the host's libraries build in a folder of their own.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_INSTRUMENT = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
 FUZZ_FLAGS = -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I.
 fuzz:
 	mkdir -p $(BUILD)/fuzz/saved_text_corpus $(BUILD)/fuzz/ansi_canvas_corpus
@@ -88,6 +91,13 @@ fuzz:
 	  -o $(BUILD)/fuzz/ansi_canvas_fuzz
 	$(BUILD)/fuzz/ansi_canvas_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  $(BUILD)/fuzz/ansi_canvas_corpus samples
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQUARVEN_FUZZ=ON -DQUARVEN_TESTS=OFF \
+	  -DQUARVEN_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS=$(FUZZ_INSTRUMENT)" "-DCMAKE_C_FLAGS=$(FUZZ_INSTRUMENT)" >/dev/null
+	cmake --build $(FUZZ_BUILD) --target loader_fuzz -j $(JOBS)
+	mkdir -p $(BUILD)/fuzz/loader_corpus
+	$(FUZZ_BUILD)/fuzz/loader_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  $(BUILD)/fuzz/loader_corpus samples
 
 bench: all
 	for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
@@ -102,6 +112,7 @@ bench: all
 	python3 bench/picture_beside_ansilove.py $(BUILD) 5
 	python3 bench/ansi_beside_ansilove.py $(BUILD) 5
 	python3 bench/thumbnail_time.py $(BUILD) 50
+	python3 bench/look_before_reading.py $(BUILD) 20
 
 # The programs, manual pages, DOS program and sample under PREFIX (DESTDIR
 # is honoured for staging).

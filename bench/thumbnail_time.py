@@ -3,8 +3,10 @@
 whole process (start, the viewer up to its first page, the area averaging,
 the PNG file, the end), median and slowest of many runs, on the bundled
 sample (a typical NFO file) and on files of 400 and 10000 lines (the
-viewer loads every line it holds before the first page). The goal is under
-20 ms for a typical file.
+viewer loads every line it holds before the first page), and on a 1 MiB
+file and a 4 GiB sparse one (one line of zeros): a file's size must not
+cost. The goals are under 20 ms for a typical file, under 50 ms for the
+4 GiB one.
 
     bench/thumbnail_time.py [BUILD_DIR] [RUNS]   (default: build, 50)
 """
@@ -32,6 +34,11 @@ def main():
             with open(path, "wb") as f:
                 f.write(bench_files.sample_repeated(lines))
             files.append(("%d lines" % lines, path))
+        for size, name in ((1 << 20, "1 MiB"), (4 << 30, "4 GiB")):
+            path = os.path.join(folder, "%s.nfo" % name.replace(" ", ""))
+            with open(path, "wb") as f:
+                f.truncate(size)
+            files.append((name + " zeros", path))
         out = os.path.join(folder, "thumbnail.png")
         for name, path in files:
             times = []

@@ -199,4 +199,29 @@ TEST(KeyPath, AHookTakesKeysBeforeTheProgramAndGivesItOthers) {
   EXPECT_EQ(prompt.seen.back(), InputEvent::Kind::Break);
 }
 
+// A layer that would keep everything keeps the keys, but not what the run
+// must take at once: the break is pressed, the end ends the run.
+TEST(KeyPath, NoHookKeepsABreakOrAnEnd) {
+  class Greedy : public InputHook {
+    bool Intercept(const InputEvent&, KeyPath&) override { return true; }
+  } greedy;
+  class BreakThenEnd : public ScriptDisplay {
+    void WaitForKeys(Machine&, KeyPath& keys) override {
+      if (asked_++) {  // the end was kept: past the hook, to fail rather than hang
+        keys.Inject({InputEvent::Kind::End, 0, -5, nullptr});
+        return;
+      }
+      EXPECT_FALSE(keys.Type(PcKey::Down));
+      keys.Break();
+      keys.End(9);
+    }
+    int asked_ = 0;
+  } display;
+  TestMachine t(DefaultHeapBytes, &display);
+  t.link().keys().SetHook(&greedy);
+  EXPECT_EQ(t.RunProcedure([] { ReadKeyCode(); }), 9);
+  EXPECT_EQ(t.machine().biosByte(BiosBreakFlag) & BiosBreakBit, BiosBreakBit);
+  EXPECT_EQ(t.machine().keysWaiting(), 1);  // the break's 0000h, no Down
+}
+
 }  // namespace

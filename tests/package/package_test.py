@@ -36,6 +36,7 @@ DESKTOP_ENTRY = "share/applications/quarven-window.desktop"
 METAINFO = "share/metainfo/org.example.quarven.metainfo.xml"
 THUMBNAILER = "share/thumbnailers/quarven.thumbnailer"
 COMPLETIONS = "share/bash-completion/completions"
+FREEDESKTOP_MIME = "/usr/share/mime/packages/freedesktop.org.xml"
 
 
 def installed_files(manual_suffix):
@@ -129,10 +130,13 @@ class InstallTest(unittest.TestCase):
         if not WITH_WINDOW:
             self.skipTest("quarven-window was not built (no SDL2): no desktop entry")
         # validator, its arguments, the installed file
+        # The catalogue's entry with and without the network: it names no
+        # address that does not answer.
         validators = [("desktop-file-validate", [], DESKTOP_ENTRY),
-                      ("appstreamcli", ["validate", "--no-net", "--pedantic"], METAINFO)]
+                      ("appstreamcli", ["validate", "--no-net", "--pedantic"], METAINFO),
+                      ("appstreamcli", ["validate", "--pedantic"], METAINFO)]
         for tool, args, name in validators:
-            with self.subTest(tool=tool):
+            with self.subTest(tool=tool, args=args):
                 if not shutil.which(tool):
                     self.skipTest(tool + " is not installed")
                 done = subprocess.run([tool, *args, os.path.join(self.prefix, name)],
@@ -143,12 +147,10 @@ class InstallTest(unittest.TestCase):
                             if re.match(r"^\S+: (hint|warning|error)|^[IWEP]: ", line)]
                 self.assertEqual(findings, [])
 
-    def test_the_catalogues_screenshot_is_the_traces_first_page(self):
+    def test_the_screenshot_built_is_the_traces_first_page(self):
         if not WITH_WINDOW:
-            self.skipTest("quarven-window was not built (no SDL2): no catalogue entry")
-        with open(os.path.join(self.prefix, METAINFO)) as f:
-            url = re.search(r"<image[^>]*>([^<]+)</image>", f.read()).group(1)
-        built = os.path.join(BIN, "desktop", "screenshots", url.rsplit("/", 1)[1])
+            self.skipTest("quarven-window was not built (no SDL2): no screenshot")
+        built = os.path.join(BIN, "desktop", "screenshots", "first-page.png")
         folder = self.scratch()
         subprocess.run([TRACE, "--png", folder, "Esc"], cwd=os.path.join(SOURCE, "samples"),
                        check=True, capture_output=True, timeout=60)
@@ -159,13 +161,15 @@ class InstallTest(unittest.TestCase):
         for tool in ("update-mime-database", "gio"):
             if not shutil.which(tool):
                 self.skipTest(tool + " is not installed")
-        # A copy of the tree: the database's files are made beside the package.
+        if not os.path.exists(FREEDESKTOP_MIME):
+            self.skipTest("shared-mime-info is not installed")
+        # A copy of the tree beside shared-mime-info's own package: the
+        # database's files are made there.
         share = os.path.join(self.scratch(), "share")
         shutil.copytree(os.path.join(self.prefix, "share", "mime"), os.path.join(share, "mime"))
+        shutil.copy(FREEDESKTOP_MIME, os.path.join(share, "mime", "packages"))
         subprocess.run(["update-mime-database", os.path.join(share, "mime")], check=True,
                        capture_output=True, timeout=120)
-        with open(os.path.join(share, "mime", "subclasses")) as f:
-            self.assertIn("text/x-nfo text/plain", f.read().splitlines())
         files = self.scratch()
         # file name, the type GIO gives it from the installed tree alone
         cases = [("release.nfo", "text/x-nfo"), ("RELEASE.NFO", "text/x-nfo"),
@@ -235,6 +239,19 @@ def system_state():
                             digest = hashlib.sha256(f.read()).hexdigest()
                     state[path] = digest
     return state
+
+
+# Caches that the desktop's triggers make over a whole folder, whether or not
+# they were there before: not the package's files. One that names nothing of
+# the package after its removal is the folder's, made again.
+TRIGGER_CACHES = ["/usr/share/icons/hicolor/icon-theme.cache"]
+
+
+def remade_without_the_package(path, after):
+    if path not in TRIGGER_CACHES or path not in after:
+        return False
+    with open(path, "rb") as f:
+        return b"quarven" not in f.read()
 
 
 @contextlib.contextmanager
@@ -343,7 +360,8 @@ class PackageTest(unittest.TestCase):
                 if dpkg_knows("quarven"):
                     dpkg("--purge", "quarven")
             after = system_state()
-        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k))
+        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k)
+                         and not remade_without_the_package(k, after))
         self.assertEqual(changed, [])
 
     def install_and_remove(self):

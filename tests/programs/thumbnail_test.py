@@ -153,6 +153,41 @@ class ThumbnailTest(unittest.TestCase):
             f.write(done.stdout)
         self.assertEqual(png_size(out), (64, 48))
 
+    def test_an_xml_nfo_gets_no_thumbnail_but_is_still_shown(self):
+        movie = "<movie>\n  <title>T</title>\n</movie>\n"
+        xml = [("a declaration", b'<?xml version="1.0" encoding="UTF-8"?>\n' + movie.encode()),
+               ("a root element after blanks", b"\r\n  " + movie.encode()),
+               ("a self-closing root", b"<movie/>"),
+               ("UTF-16 with its mark", movie.encode("utf-16")),
+               ("UTF-8 with its mark", b"\xef\xbb\xbf" + movie.encode())]
+        art = [("a tag-like banner", b"<GROUP> presents\r\n\xc9\xcd\xbb\r\n"),
+               ("a declaration's look-alike", b"<?xmlish\r\n")]
+        for what, data, is_xml in [(w, d, True) for w, d in xml] + [(w, d, False) for w, d in art]:
+            with self.subTest(what):
+                with open(os.path.join(self.folder, "m.nfo"), "wb") as f:
+                    f.write(data)
+                # A file manager's own empty OUT, which a picture would fill.
+                out = os.path.join(self.folder, "out.png")
+                open(out, "wb").close()
+                done = self.run_quarven(["--thumbnail", "64", "m.nfo", out])
+                if is_xml:
+                    self.assertEqual((done.returncode, done.stderr.decode()),
+                                     (2, "quarven: m.nfo: an XML document, not text art: no "
+                                         "picture of it\n"))
+                    self.assertEqual(os.path.getsize(out), 0)
+                else:
+                    self.assertEqual((done.returncode, done.stderr), (0, b""))
+                    self.assertEqual(png_size(out), (64, 48))
+                self.assertEqual([n for n in os.listdir(self.folder) if n.startswith(".")], [])
+                # Through standard input too.
+                piped = subprocess.run([QUARVEN, "--thumbnail", "64", "-", "-"], input=data,
+                                       cwd=self.folder, capture_output=True, timeout=60)
+                self.assertEqual((piped.returncode, piped.stdout == b""), (2, True) if is_xml
+                                 else (0, False))
+                # The viewer still draws it when asked.
+                done = self.run_quarven(["--png", "whole.png", "m.nfo"])
+                self.assertEqual(done.returncode, 0, done.stderr)
+
     def test_standard_input_as_file(self):
         # '-' is standard input, as everywhere else; a file named '-' is not read.
         with open(os.path.join(self.folder, "-"), "wb") as f:

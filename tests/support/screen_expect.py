@@ -126,9 +126,11 @@ def differences(expected, shown, limit=6):
     return found
 
 
-def trace_objects(trace, folder, keys, timeout=60):
-    """quarven-trace's objects after 0, 1, ... len(keys) keys, run in folder."""
-    run = subprocess.run([trace, *keys], cwd=folder, capture_output=True, timeout=timeout)
+def trace_objects(trace, folder, keys, timeout=60, options=()):
+    """quarven-trace's objects after 0, 1, ... len(keys) keys, run in folder
+    with options before the keys."""
+    run = subprocess.run([trace, *options, *keys], cwd=folder, capture_output=True,
+                         timeout=timeout)
     objects = [json.loads(line) for line in run.stdout.splitlines()]
     objects = [o for o in objects if o["at"] == "key"]
     if len(objects) != len(keys) + 1:

@@ -86,6 +86,10 @@ def control_lines():
     return lines(*rows)
 
 
+# The files whose point is DOS's own reading (an LF inside a line), run with
+# --dos by both sides.
+DOS_READING = {"BEL, BS and LF in lines"}
+
 FILES = {
     "sample": sample,
     "blank and space-only lines": blank_lines,
@@ -122,10 +126,10 @@ def with_resizes(steps, sizes):
     return steps[:cut] + extra + steps[cut:]
 
 
-def expected_screens(folder, steps, size):
+def expected_screens(folder, steps, size, options=()):
     """The screen to see after each step, from the trace of the same keys."""
     keys = [k for step in steps if step[0] == "keys" for k in step[1]]
-    objects = expect.trace_objects(TRACE, folder, keys)
+    objects = expect.trace_objects(TRACE, folder, keys, options=options)
     columns, rows = size
     at = 0
     screens = []
@@ -223,6 +227,7 @@ class Session:
     def __init__(self, name, data, steps, size, true_colour, term):
         self.name, self.data, self.steps = name, data, steps
         self.size, self.true_colour, self.term = size, true_colour, term
+        self.options = ["--dos"] if name in DOS_READING else []
 
     def label(self):
         return "%s, %dx%d, %s, TERM=%s" % (self.name, self.size[0], self.size[1],
@@ -233,7 +238,8 @@ class Session:
         self.folder = tempfile.mkdtemp(dir=root)
         with open(os.path.join(self.folder, "QUARVEN.NFO"), "wb") as f:
             f.write(self.data)
-        self.first, self.screens = expected_screens(self.folder, self.steps, self.size)
+        self.first, self.screens = expected_screens(self.folder, self.steps, self.size,
+                                                    self.options)
 
     def expected(self, index):
         trace_object, columns, rows = self.screens[index]
@@ -241,7 +247,7 @@ class Session:
 
     def run_xterm(self):
         """Failures, as lines of text."""
-        run = SettledPty([QUARVEN], self.folder, environment(self.term, self.true_colour),
+        run = SettledPty([QUARVEN, *self.options], self.folder, environment(self.term, self.true_colour),
                          *self.size)
         events = []
         try:
@@ -283,7 +289,8 @@ class Session:
         wrapper = os.path.join(self.folder, "quarven.sh")
         with open(wrapper, "w") as f:
             f.write("#!/bin/sh\nexport TERM=%s COLORTERM=%s LANG=C.UTF-8\nexec %s\n" % (
-                self.term, "truecolor" if self.true_colour else "''", QUARVEN))
+                self.term, "truecolor" if self.true_colour else "''",
+                " ".join([QUARVEN, *self.options])))
         os.chmod(wrapper, 0o755)
         pane = Pane(self.folder, wrapper, columns=self.size[0], rows=self.size[1], timeout=30)
         try:

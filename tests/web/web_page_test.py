@@ -42,6 +42,9 @@ WEB_ENV = dict(os.environ, NODE_PATH="/usr/share/nodejs")
 OTHER = b"".join(b"\xc9\xcd LINE %02d \xcd\xbb\r\n" % i for i in range(60))
 # Files the page has a note for after the run.
 LF_ONLY = b"".join(b"LINE %02d\n" % i for i in range(30))
+# OTHER as editors of today save it: UTF-8 with LF line ends, and LF alone.
+OTHER_UTF8_LF = OTHER.decode("cp437").replace("\r\n", "\n").encode("utf-8")
+OTHER_LF = OTHER.replace(b"\r\n", b"\n")
 # Links on the first page and a word to find on line 45, beyond it.
 LINKS = (b"see https://example.org/x?a=1 now\r\nmail user@example.org or www.example.net.\r\n" +
          b"".join(b"line %02d%s\r\n" % (i, b" the needle" if i == 45 else b"") for i in range(3, 61)))
@@ -218,7 +221,7 @@ class WebPageTest(unittest.TestCase):
         trace = self.trace_pictures("chosen.nfo", OTHER, "PgDn", "Break")
         chosen = os.path.join(self.folder, "chosen.nfo")
         with open(chosen, "wb") as f:
-            f.write(OTHER)
+            f.write(OTHER_UTF8_LF)
         # Chosen while the sample waits for a key: that run ends, one on the file starts.
         report = self.drive("", [
             {"given": 0},
@@ -233,14 +236,16 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "break", trace[2])
         self.assertEqual(report["state"]["exitCode"], 255)
         self.assertEqual(report["looks"]["chosen"]["name"], "chosen.nfo")
+        # The bar says how the file was read.
         self.assertEqual(report["looks"]["broken"]["status"],
-                         "The viewer was stopped (Ctrl+Break). Press a key or tap to view again.")
+                         "chosen.nfo: read as saved: LF line ends, UTF-8. The viewer was stopped "
+                         "(Ctrl+Break). Press a key or tap to view again.")
 
     def test_file_dropped_during_the_first_fade(self):
         trace = self.trace_pictures("dropped.nfo", OTHER, "Esc")
         dropped = os.path.join(self.folder, "dropped.nfo")
         with open(dropped, "wb") as f:
-            f.write(OTHER)
+            f.write(OTHER_LF)
         # Dropped as soon as the sample's run starts, while it fades.
         state, folder = self.drive_clean("", [
             {"started": True, "drop": dropped, "given": 0, "run": 2, "capture": "first"},
@@ -489,19 +494,21 @@ class WebPageTest(unittest.TestCase):
             # Only a plain name beside the page: no file, the empty page.
             ("?file=..%2FQUARVEN.NFO", ".._QUARVEN.NFO", None, [], ""),
             ("?file=absent.nfo", "absent.nfo", None, [not_found + " (File not found)"], ""),
-            ("?file=lf.nfo", "lf.nfo", LF_ONLY, [],
-             "lf.nfo: its lines end in LF without CR, so it was read as one line, as DOS reads "
-             "it. "),
+            # Shown as its lines, as the same lines with CR LF show.
+            ("?file=lf.nfo", "lf.nfo", LF_ONLY, [], "lf.nfo: read as saved: LF line ends. ",
+             LF_ONLY.replace(b"\n", b"\r\n")),
             ("?file=long.nfo", "long.nfo", TOO_LONG, [],
              "long.nfo: only its first 10000 lines were read: the viewer holds no more. "),
         ]
 
         def run(case):
             query, name, content = case[:3]
+            traced = case[5] if len(case) > 5 else content
             steps = [{"given": 0, "capture": "first"}, {"press": "Escape", "ended": True}]
-            return self.trace_pictures(name, content, "Esc"), self.drive(query, steps)
+            return self.trace_pictures(name, traced, "Esc"), self.drive(query, steps)
 
-        for (query, _, _, errors, notes), (trace, report) in zip(cases, parallel(run, cases)):
+        for (query, _, _, errors, notes, *_), (trace, report) in zip(cases,
+                                                                      parallel(run, cases)):
             with self.subTest(query=query):
                 self.assertEqual(report["errors"], errors)
                 self.assert_canvas_is(report["folder"], "first", trace[0])

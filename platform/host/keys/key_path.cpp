@@ -3,7 +3,10 @@
 #include <cstddef>
 
 bool KeyPath::Append(const InputEvent& event) {
-  if (hook_ && hook_->Intercept(event, *this)) return false;
+  bool kept = hook_ && hook_->Intercept(event, *this);
+  if (kept && (event.kind == InputEvent::Kind::Key || event.kind == InputEvent::Kind::Resize)) {
+    return false;
+  }
   Inject(event);
   return true;
 }

@@ -13,8 +13,10 @@
 // How a host layer intercepts: a layer in front of the program (a find
 // prompt, an overlay) sets a hook, from the display's Begin, and takes it
 // away at its End. Every event a display appends goes to it first; the hook
-// keeps it from the program by returning true, and may Inject events for
-// the program instead (a Down, a PgDn), which pass no hook.
+// keeps a key or a resize from the program by returning true, and may
+// Inject events for the program instead (a Down, a PgDn), which pass no
+// hook. A break, a lost display and an end always go on: no layer can keep
+// the run from taking them at once.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -41,7 +43,7 @@ class KeyPath;
 class InputHook {
  public:
   virtual ~InputHook() = default;
-  // True when the layer keeps event from the program.
+  // True when the layer keeps event (a key or a resize) from the program.
   virtual bool Intercept(const InputEvent& event, KeyPath& keys) = 0;
 };
 

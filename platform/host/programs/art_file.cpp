@@ -39,6 +39,9 @@ bool ReadOpenWhole(int fd, ArtFile& art) {
       art.bytesCut = ReadOpenFile(fd, &probe, 1, &got) == 0 && got > 0;
       return true;
     }
+    // Zeros the file system holds as none, to the end, cannot make art: a
+    // sparse file is not read through.
+    if (AtHoleToEnd(fd)) return true;
     size_t before = bytes.size();
     size_t room = MaxArtBytes - before < ReadChunk ? MaxArtBytes - before : ReadChunk;
     bytes.resize(before + room);

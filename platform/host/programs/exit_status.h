@@ -39,7 +39,8 @@ inline constexpr ExitStatusRow ViewerExitStatuses[] = {
      "the command line was refused, or FILE cannot be read",
      "The command line was refused (an unknown option, more than one _FILE_), or _FILE_ cannot "
      "be read, or --png will not write _OUT.png_ (an existing file that is not a PNG picture, no "
-     "regular file, standard output a terminal)."},
+     "regular file, standard output a terminal), or --thumbnail's _FILE_ is an XML document "
+     "rather than text art (nothing is written, so that the file manager shows its own icon)."},
     {ExitStatus::CannotWrite, Program::InTerminal, "the picture could not be written",
      "--png, --thumbnail: the picture could not be written."},
     {BreakExitCode, Program::Every, "ended by a break (Ctrl+Break, or a signal)",

@@ -17,6 +17,7 @@
 #include "platform/host/programs/viewer_input.h"
 #include "platform/host/run/regular_file.h"
 #include "platform/host/run/replacing_file.h"
+#include "platform/host/run/saved_text.h"
 #include "platform/host/run/stream_input.h"
 #include "platform/host/stop/stop_request.h"
 #include "platform/host/stop/stop_signals.h"
@@ -31,6 +32,7 @@ struct OutputRow {
   bool binary;                          // never written to a terminal
   bool streamsByName;                   // FILE may name a FIFO, read whole as standard input is
   bool notes;                           // the run's notes after it (a file manager reads none)
+  bool textArtOnly;  // refuses an XML document, so that a file manager shows its own icon
   std::unique_ptr<OutputWriter> (*writer)(const ViewerCommandLine& line);
 };
 
@@ -41,14 +43,30 @@ struct OutputRow {
 // output, the stop and the commit are this file's.
 const OutputRow Outputs[] = {
     {ViewerCommandLine::Action::Picture, "--png", &ViewerCommandLine::picture, PictureTargetRule,
-     true, true, true, MakeFilePictureWriter},
+     true, true, true, false, MakeFilePictureWriter},
     {ViewerCommandLine::Action::Thumbnail, "--thumbnail", &ViewerCommandLine::thumbnail,
-     PictureTargetRule, true, false, false, MakeThumbnailWriter},
+     PictureTargetRule, true, false, false, true, MakeThumbnailWriter},
     {ViewerCommandLine::Action::Text, "--text", &ViewerCommandLine::text, TextTargetRule, false,
-     true, true, MakeTextWriter},
+     true, true, false, MakeTextWriter},
     {ViewerCommandLine::Action::Html, "--html", &ViewerCommandLine::html, HtmlTargetRule, false,
-     true, true, MakeHtmlWriter},
+     true, true, false, MakeHtmlWriter},
 };
+
+// The first bytes of the file at path, as many as BeginsAsXml looks at
+// (fewer where it is shorter or cannot be read: the run says why).
+std::string FirstBytes(const std::string& path) {
+  std::string bytes;
+  OpenedFile file = OpenRegularFile(path.c_str());
+  if (file.why != Unreadable::None) return bytes;
+  uint8_t chunk[4096];
+  uint16_t got = 0;
+  while (bytes.size() < XmlLookBytes && ReadOpenFile(file.fd, chunk, sizeof chunk, &got) == 0 &&
+         got > 0) {
+    bytes.append((const char*)chunk, got);
+  }
+  CloseOpenFile(file.fd);
+  return bytes;
+}
 
 const OutputRow* RowFor(const ViewerCommandLine& line) {
   for (const OutputRow& row : Outputs) {
@@ -101,6 +119,11 @@ class Procedure {
     run.reading = ChosenReading(line_);
     if (input_.streamFd >= 0 && ReadStream(input_.streamFd, run) == StreamRead::Stopped) {
       return Stopped(run);
+    }
+    if (row_.textArtOnly &&
+        BeginsAsXml(run.fromMemory ? run.memoryFile.substr(0, XmlLookBytes)
+                                   : FirstBytes(line_.file.empty() ? DefaultFile : line_.file))) {
+      return Refuse(input_.shownName + ": an XML document, not text art: no picture of it");
     }
     std::string error;
     std::FILE* out = toStandardOutput ? stdout : target_.file();

@@ -8,6 +8,7 @@
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/run_on_display.h"
 #include "platform/host/stop/stop_request.h"
+#include "viewer/pager.h"
 #include "viewer/program_run.h"
 
 namespace {
@@ -29,6 +30,8 @@ class ThumbnailWriter : public OutputWriter {
   explicit ThumbnailWriter(int size) : size_(size) {}
 
   int Write(HostRun& run, std::FILE* out, std::string& error) override {
+    // The first page is all that is drawn: the lines after it are not read.
+    run.usableLines = PageHeight;
     // At the first key request the page stands complete: it is drawn, and
     // the run ends there without the closing fade.
     ScriptDisplay script;

@@ -20,7 +20,8 @@
 namespace {
 
 // What the page says after a run of the file of that name, where it
-// applies: why fewer lines were shown than the file holds.
+// applies: why fewer lines were shown than the file holds, how the file was
+// read where that was not as DOS reads it, and the lines wider than 80 columns.
 std::string Notes(const std::string& name, const HostRun& run) {
   std::string notes;
   LoadShortfall shortfall = ShortfallOfLastLoad(run);
@@ -32,6 +33,11 @@ std::string Notes(const std::string& name, const HostRun& run) {
   if (shortfall.lineFeedsOnly) {
     notes +=
         name + ": its lines end in LF without CR, so it was read as one line, as DOS reads it. ";
+  }
+  if (shortfall.notOpened) return notes;
+  for (const std::string& note :
+       {ReadingNote(run.savedText(), false), WideLinesNote(run.savedText())}) {
+    if (!note.empty()) notes += name + ": " + note + ". ";
   }
   return notes;
 }

@@ -72,6 +72,9 @@ constexpr uint16_t ChunkBytes = 16 * 1024;
 // reader going; the file is back at its first byte. Any error but the
 // rewind's is left for the program's reads to meet.
 uint16_t StartReading(HostRun& run) {
+  run.linesHanded = 0;
+  run.pastLastLine = -1;
+  run.lineRunBytes = 0;
   run.readerOut.clear();
   run.readerOutAt = 0;
   run.readerInputEnded = false;
@@ -83,7 +86,12 @@ uint16_t StartReading(HostRun& run) {
     } else {
       static uint8_t chunk[ChunkBytes];
       uint16_t got = 0;
-      while (!surveyor.Done() && ReadOpenFile(run.fd, chunk, ChunkBytes, &got) == 0 && got > 0) {
+      // A hole's zeros are passed over: two of them leave the survey as
+      // any number would.
+      static const uint8_t zeros[2] = {0, 0};
+      while (!surveyor.Done()) {
+        if (SkipOpenFileHole(run.fd)) surveyor.Take(zeros, sizeof zeros);
+        if (ReadOpenFile(run.fd, chunk, ChunkBytes, &got) != 0 || got == 0) break;
         surveyor.Take(chunk, got);
       }
       if (uint16_t error = RewindOpenFile(run.fd)) return error;
@@ -192,6 +200,39 @@ uint16_t ReadConverted(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* 
 
 }  // namespace
 
+namespace {
+
+// More than the loader reads of a line (255 characters): past this, only
+// where the line ends matters, and no hole holds a line end in any reading.
+constexpr uint64_t LongestLineKept = 1024;
+// What is given after the last usable line's end: its LF, and one byte
+// more, so that the loader sees that the file goes on.
+constexpr int GivenPastLastLine = 2;
+
+// Cuts what the program is given a little past the last line it can use,
+// and counts the line ends and the length of the line being given.
+void BoundToUsableLines(HostRun& run, const uint8_t* buffer, uint16_t* got) {
+  for (uint16_t i = 0; i < *got; ++i) {
+    if (run.pastLastLine >= 0) {
+      if (run.pastLastLine == GivenPastLastLine) {
+        *got = i;
+        return;
+      }
+      ++run.pastLastLine;
+      continue;
+    }
+    uint8_t ch = buffer[i];
+    if (ch == CarriageReturn || ch == EndOfFileMark) {
+      run.lineRunBytes = 0;
+      if (ch == CarriageReturn && ++run.linesHanded >= run.usableLines) run.pastLastLine = 0;
+    } else {
+      ++run.lineRunBytes;
+    }
+  }
+}
+
+}  // namespace
+
 uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
   TakeStopRequest();
   HostRun& run = CurrentRun();
@@ -206,8 +247,14 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
     if (*got == 0) run.reader.Finish(run.readerOut);
     run.readerOut.clear();
   } else {
+    if (run.pastLastLine == GivenPastLastLine) return 0;
+    if (run.lineRunBytes > LongestLineKept && !run.memoryOpen && run.fd >= 0 &&
+        run.readerOutAt == run.readerOut.size()) {
+      SkipOpenFileHole(run.fd);
+    }
     uint16_t error = ReadConverted(run, buffer, count, got);
     if (error != 0) return error;
+    BoundToUsableLines(run, buffer, got);
   }
   NoteLineEnds(run, buffer, *got);
   return 0;

@@ -19,6 +19,9 @@ constexpr uint32_t DefaultHeapBytes = 65534u * 16u;
 // The longest file name the program's strings hold.
 constexpr size_t MaxFileArgumentLength = sizeof(String::chars);
 
+// The loader's table of lines.
+constexpr int MaxUsableLines = 10000;
+
 struct HostRun {
   uint32_t heapBytes = DefaultHeapBytes;
   bool echoStandardOutput = false;  // also write the program's output to fd 1
@@ -33,6 +36,11 @@ struct HostRun {
   std::string memoryFile;
   uint16_t memoryReadError = 0;  // the DOS error a read past the bytes gives (0: the end)
   bool memoryCut = false;        // the stream held more than was read
+  // The most lines of a file the program can use (the loader's table, or a
+  // thumbnail's first page): the file is read only a little past the last
+  // of them, and the rest of a line longer than any the loader keeps is
+  // passed over without reading what cannot hold a line end.
+  int usableLines = MaxUsableLines;
   // Fault injection for tests: the nth read (1-based) or the close fails
   // with this DOS error code.
   int failRead = 0;
@@ -58,6 +66,9 @@ struct HostRun {
   size_t readerOutAt = 0;
   bool readerInputEnded = false;
   uint16_t readerInputError = 0;  // the error that ended the file's bytes, still to give
+  int linesHanded = 0;            // line ends the program has been given
+  int pastLastLine = -1;          // bytes given since the last usable line's end; -1: not yet
+  uint64_t lineRunBytes = 0;      // bytes given since the latest line end
   std::jmp_buf exitJump;
   void (*onExit)(HostRun&) = nullptr;  // called at the program's end, before the jump
   // Called once the program's file is open (fd, or the stream in memory),
@@ -97,5 +108,12 @@ uint16_t ReadOpenFile(int fd, uint8_t* buffer, uint16_t count, uint16_t* got);
 uint16_t CloseOpenFile(int fd);
 // Back to the file's first byte.
 uint16_t RewindOpenFile(int fd);
+// On from the file's position past a hole (bytes the file system holds as
+// none, all zero) to its next data or its end; false where there was none
+// there, or the system has no holes to tell.
+bool SkipOpenFileHole(int fd);
+// Whether all that is left of the file from its position is one hole; the
+// position stays.
+bool AtHoleToEnd(int fd);
 // Writes the bytes to the process's standard output, all of them unless it fails.
 void WriteStandardOutput(const uint8_t* bytes, size_t count);

@@ -52,6 +52,39 @@ uint16_t RewindOpenFile(int fd) {
   return lseek(fd, 0, SEEK_SET) != 0 ? DosErrorFromErrno(errno) : 0;
 }
 
+bool SkipOpenFileHole(int fd) {
+#ifdef SEEK_DATA
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  off_t data = lseek(fd, at, SEEK_DATA);
+  if (data < 0 && errno == ENXIO) {
+    off_t end = lseek(fd, 0, SEEK_END);  // a hole to the end, or the end itself
+    return end > at;
+  }
+  if (data < 0) {
+    lseek(fd, at, SEEK_SET);
+    return false;
+  }
+  return data > at;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+bool AtHoleToEnd(int fd) {
+#ifdef SEEK_DATA
+  off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  bool hole = lseek(fd, at, SEEK_DATA) < 0 && errno == ENXIO && lseek(fd, 0, SEEK_END) > at;
+  lseek(fd, at, SEEK_SET);
+  return hole;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
 uint16_t CloseOpenFile(int fd) { return close(fd) != 0 ? DosErrorFromErrno(errno) : 0; }
 
 void WriteStandardOutput(const uint8_t* bytes, size_t count) {

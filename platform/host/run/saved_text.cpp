@@ -450,7 +450,7 @@ std::string Counted(uint32_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string ReadingNote(const SavedTextReport& report) {
+std::string ReadingNote(const SavedTextReport& report, bool namesDos) {
   // --lf asked for what it got.
   if (report.reading != FileReading::AsSaved || !report.Differs()) return "";
   std::string note;
@@ -477,11 +477,46 @@ std::string ReadingNote(const SavedTextReport& report) {
   if (report.standIns > 0) {
     add(Counted(report.standIns, "character", "characters") + " without a glyph shown as a square");
   }
-  return "read as saved: " + note + " (--dos reads it as DOS does)";
+  return "read as saved: " + note + (namesDos ? " (--dos reads it as DOS does)" : "");
 }
 
 std::string WideLinesNote(const SavedTextReport& report) {
   if (report.wideLines == 0) return "";
   return Counted(report.wideLines, "line is", "lines are") + " wider than 80 columns (the widest " +
          std::to_string(report.widest) + "); the columns past 80 are not shown";
+}
+
+namespace {
+
+bool Blank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+bool NameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+
+bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+}  // namespace
+
+bool BeginsAsXml(const std::string& firstBytes) {
+  SavedTextReport report;
+  const std::string text = ReadAsSaved(firstBytes, FileReading::AsSaved, report);
+  size_t at = 0;
+  while (at < text.size() && Blank(text[at])) ++at;
+  if (text.compare(at, 5, "<?xml") == 0 && at + 5 < text.size() &&
+      (Blank(text[at + 5]) || text[at + 5] == '?')) {
+    return true;
+  }
+  if (text.compare(at, 10, "<!DOCTYPE ") == 0) return true;
+  if (at + 1 >= text.size() || text[at] != '<' || !NameStart(text[at + 1])) return false;
+  size_t end = at + 1;
+  while (end < text.size() && NameChar(text[end])) ++end;
+  if (end == text.size() || !(Blank(text[end]) || text[end] == '>' || text[end] == '/')) {
+    return false;
+  }
+  const std::string name = text.substr(at + 1, end - at - 1);
+  size_t close = text.find('>', end);
+  if (close == std::string::npos) return false;
+  if (text[close - 1] == '/') return true;  // <name ... />
+  return text.find("</" + name + ">", close) != std::string::npos;
 }

@@ -143,6 +143,14 @@ std::string ReadAsSaved(const std::string& bytes, FileReading reading, SavedText
 // notes after a run, the window's title and the page's bar, e.g. "read as
 // saved: LF line ends, UTF-8, 12 tabs (--dos reads it as DOS does)"; empty
 // where it did not differ, or where the command line chose the reading (--lf).
-std::string ReadingNote(const SavedTextReport& report);
+// Without namesDos (where there is no command line) the last words are left out.
+std::string ReadingNote(const SavedTextReport& report, bool namesDos = true);
 // "3 lines are wider than 80 columns (the widest 132)", or empty.
 std::string WideLinesNote(const SavedTextReport& report);
+
+// Whether the file whose first bytes these are is an XML document (a media
+// centre's .nfo) rather than text art: after blanks, an XML declaration or
+// a document type, or a root element whose end tag follows in these bytes.
+bool BeginsAsXml(const std::string& firstBytes);
+// How many of a file's first bytes BeginsAsXml looks at.
+constexpr size_t XmlLookBytes = 64 * 1024;

@@ -46,6 +46,10 @@ uint16_t RewindOpenFile(int fd) {
   return 0;
 }
 
+// NTFS's sparse files are read as they are.
+bool SkipOpenFileHole(int) { return false; }
+bool AtHoleToEnd(int) { return false; }
+
 uint16_t CloseOpenFile(int fd) { return _close(fd) != 0 ? DosInvalidHandle : 0; }
 
 // WriteFile takes bytes as they are, to a console (in its output code page,

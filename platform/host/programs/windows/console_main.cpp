@@ -2,11 +2,14 @@
 // with --png, the whole file as one picture.
 #include "platform/host/frontends/terminal/terminal_display.h"
 #include "platform/host/frontends/terminal/terminal_tty.h"
+#include "platform/host/programs/run_held_lines.h"
 #include "platform/host/programs/windows/windows_main.h"
 
 int wmain(int argc, wchar_t** argv) {
   TerminalTty console;
   TerminalDisplay text(console);
+  RunHeldLines lines;
+  text.FindIn(&lines);
   return RunViewerOnWindows(
       {"quarven", Program::Console},
       [&](const ViewerCommandLine& line) {
