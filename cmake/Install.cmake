@@ -39,8 +39,13 @@ a red title bar, 23 lines a page, palette fades. It runs full screen in a
 terminal (quarven) or in a window as a VGA monitor shows it
 (quarven-window), and writes the whole file as one PNG picture
 (quarven --png). The same viewer as a DOS program is included.")
-set(QUARVEN_DOMAIN quarven.example.org)
-set(QUARVEN_HOMEPAGE https://${QUARVEN_DOMAIN}/)
+# The project has no web address of its own yet: the package and the
+# catalogue name none. The catalogue's id is in the reverse-domain form it
+# asks for, under the reserved example domain, which names nobody's site.
+set(QUARVEN_APP_ID org.example.quarven)
+# Nor a mail address: the maintainer's is under the reserved .invalid
+# domain, which says so to anyone who reads it.
+set(QUARVEN_MAINTAINER "quarven maintainers <maintainers@quarven.invalid>")
 
 # The desktop around the programs: the NFO files' MIME type and their
 # thumbnailer, shell completion, and with the window its desktop entry and
@@ -61,10 +66,8 @@ if(TARGET quarven-window)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
   # The catalogue's entry: the release's date from the changelog's first
-  # entry; its screenshot, published at the homepage, the screen the trace
-  # records on the sample.
-  string(REGEX REPLACE "^([^.]+)\\.([^.]+)\\.([^.]+)$" "\\3.\\2.\\1" QUARVEN_APP_ID
-         ${QUARVEN_DOMAIN})
+  # entry. Its screenshot, the screen the trace records on the sample, is
+  # built for the day it has a web address to be published at.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                ${CMAKE_SOURCE_DIR}/packaging/changelog)
   file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
@@ -83,7 +86,6 @@ if(TARGET quarven-window)
   string(TOUPPER ${first} first)
   set(QUARVEN_APP_SUMMARY ${first}${rest})
   set(QUARVEN_SCREENSHOT first-page.png)
-  set(QUARVEN_SCREENSHOT_URL ${QUARVEN_HOMEPAGE}screenshots/${QUARVEN_SCREENSHOT})
   set(QUARVEN_METAINFO ${CMAKE_BINARY_DIR}/desktop/${QUARVEN_APP_ID}.metainfo.xml)
   configure_file(${desktop}/quarven.metainfo.xml.in ${QUARVEN_METAINFO} @ONLY)
   install(FILES ${QUARVEN_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -102,11 +104,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarven)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "quarven maintainers <maintainers@${QUARVEN_DOMAIN}>")
+set(CPACK_PACKAGE_CONTACT ${QUARVEN_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${QUARVEN_SUMMARY})
 # The summary above is the description's first line; this is the rest.
 set(CPACK_PACKAGE_DESCRIPTION ${QUARVEN_DESCRIPTION})
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUARVEN_HOMEPAGE})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,6 +1,32 @@
 # The Windows programs as a zip with the README, and as an installer built
 # with wixl (packaging/windows/quarven.wxs), both in the build folder. Each
 # is made where its tool is found.
+# The project's icon (desktop/quarven.svg, as on the web page and in the
+# desktop entry) as a Windows icon, and each program's resources: that icon
+# and its version information.
+enable_language(RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QUARVEN_ICO ${CMAKE_BINARY_DIR}/quarven.ico)
+add_custom_command(OUTPUT ${QUARVEN_ICO}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/packaging/windows/svg_to_ico.py
+          ${CMAKE_SOURCE_DIR}/desktop/quarven.svg ${QUARVEN_ICO}
+  DEPENDS ${CMAKE_SOURCE_DIR}/desktop/quarven.svg ${CMAKE_SOURCE_DIR}/packaging/windows/svg_to_ico.py
+  COMMENT "Drawing the Windows icon")
+add_custom_target(windows-icon DEPENDS ${QUARVEN_ICO})
+foreach(program IN ITEMS quarven quarven-window)
+  set(QUARVEN_PROGRAM ${program})
+  if(program STREQUAL "quarven")
+    set(QUARVEN_PROGRAM_DESCRIPTION "quarven, a viewer of NFO files, in the console")
+  else()
+    set(QUARVEN_PROGRAM_DESCRIPTION "quarven, a viewer of NFO files, in a window")
+  endif()
+  set(rc ${CMAKE_BINARY_DIR}/${program}.rc)
+  configure_file(packaging/windows/program.rc.in ${rc} @ONLY)
+  target_sources(${program} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${QUARVEN_ICO})
+  add_dependencies(${program} windows-icon)
+endforeach()
+
 # The installer's custom actions (the extensions' defaults), a DLL that the
 # installer carries and does not install.
 add_library(quarven-setup MODULE packaging/windows/free_defaults.cpp)
@@ -28,7 +54,7 @@ find_program(WIXL wixl)
 if(WIXL)
   add_custom_command(OUTPUT ${QUARVEN_WINDOWS_NAME}.msi
     COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
-    DEPENDS quarven quarven-window quarven-setup ${CMAKE_BINARY_DIR}/README.txt
+    DEPENDS quarven quarven-window quarven-setup ${QUARVEN_ICO} ${CMAKE_BINARY_DIR}/README.txt
             ${CMAKE_BINARY_DIR}/quarven.wxs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Building the Windows installer")

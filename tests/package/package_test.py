@@ -130,10 +130,13 @@ class InstallTest(unittest.TestCase):
         if not WITH_WINDOW:
             self.skipTest("quarven-window was not built (no SDL2): no desktop entry")
         # validator, its arguments, the installed file
+        # The catalogue's entry with and without the network: it names no
+        # address that does not answer.
         validators = [("desktop-file-validate", [], DESKTOP_ENTRY),
-                      ("appstreamcli", ["validate", "--no-net", "--pedantic"], METAINFO)]
+                      ("appstreamcli", ["validate", "--no-net", "--pedantic"], METAINFO),
+                      ("appstreamcli", ["validate", "--pedantic"], METAINFO)]
         for tool, args, name in validators:
-            with self.subTest(tool=tool):
+            with self.subTest(tool=tool, args=args):
                 if not shutil.which(tool):
                     self.skipTest(tool + " is not installed")
                 done = subprocess.run([tool, *args, os.path.join(self.prefix, name)],
@@ -144,12 +147,10 @@ class InstallTest(unittest.TestCase):
                             if re.match(r"^\S+: (hint|warning|error)|^[IWEP]: ", line)]
                 self.assertEqual(findings, [])
 
-    def test_the_catalogues_screenshot_is_the_traces_first_page(self):
+    def test_the_screenshot_built_is_the_traces_first_page(self):
         if not WITH_WINDOW:
-            self.skipTest("quarven-window was not built (no SDL2): no catalogue entry")
-        with open(os.path.join(self.prefix, METAINFO)) as f:
-            url = re.search(r"<image[^>]*>([^<]+)</image>", f.read()).group(1)
-        built = os.path.join(BIN, "desktop", "screenshots", url.rsplit("/", 1)[1])
+            self.skipTest("quarven-window was not built (no SDL2): no screenshot")
+        built = os.path.join(BIN, "desktop", "screenshots", "first-page.png")
         folder = self.scratch()
         subprocess.run([TRACE, "--png", folder, "Esc"], cwd=os.path.join(SOURCE, "samples"),
                        check=True, capture_output=True, timeout=60)
@@ -238,6 +239,19 @@ def system_state():
                             digest = hashlib.sha256(f.read()).hexdigest()
                     state[path] = digest
     return state
+
+
+# Caches that the desktop's triggers make over a whole folder, whether or not
+# they were there before: not the package's files. One that names nothing of
+# the package after its removal is the folder's, made again.
+TRIGGER_CACHES = ["/usr/share/icons/hicolor/icon-theme.cache"]
+
+
+def remade_without_the_package(path, after):
+    if path not in TRIGGER_CACHES or path not in after:
+        return False
+    with open(path, "rb") as f:
+        return b"quarven" not in f.read()
 
 
 @contextlib.contextmanager
@@ -346,7 +360,8 @@ class PackageTest(unittest.TestCase):
                 if dpkg_knows("quarven"):
                     dpkg("--purge", "quarven")
             after = system_state()
-        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k))
+        changed = sorted(k for k in before.keys() | after.keys() if before.get(k) != after.get(k)
+                         and not remade_without_the_package(k, after))
         self.assertEqual(changed, [])
 
     def install_and_remove(self):

@@ -11,6 +11,7 @@ the README."""
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -53,6 +54,20 @@ class WindowsInstallerTest(wine.WineTestCase):
         return glob.glob(os.path.join(drive, "**", "Start Menu", "Programs", "quarven.lnk"),
                          recursive=True)
 
+    def user(self):
+        return self.cmd("echo %USERNAME%")
+
+    def shortcut_folder(self):
+        """The working folder of the Start menu's shortcut: the .lnk's
+        strings (UTF-16) after its link target's, the one that is a folder."""
+        with open(self.shortcuts()[0], "rb") as f:
+            link = f.read()
+        strings = [text.decode("utf-16-le") for text in
+                   re.findall(rb"(?:[ -~]\x00){3,}", link)]
+        folders = [text.rstrip("\\") for text in strings if text[1:3] == ":\\"
+                   and not text.lower().endswith(".exe")]
+        return folders[-1] if folders else None
+
     def versions(self):
         """The DisplayVersion of each installed quarven."""
         listing = self.wine("reg", "query", UNINSTALL, "/s")[1]
@@ -71,7 +86,7 @@ class WindowsInstallerTest(wine.WineTestCase):
         """The installer again, of another version, from the same source."""
         if not shutil.which("wixl"):
             self.skipTest("needs wixl")
-        for name in FILES + ["quarven.wxs", "quarven-setup.dll"]:
+        for name in FILES + ["quarven.wxs", "quarven-setup.dll", "quarven.ico"]:
             shutil.copy(os.path.join(wine.WINDOWS_BIN, name), self.folder)
         out = os.path.join(self.folder, f"quarven-{version}.msi")
         subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-o", out,
@@ -127,6 +142,16 @@ class WindowsInstallerTest(wine.WineTestCase):
                                  r"HKLM\Software\quarven\Capabilities\FileAssociations")[1]
         for extension in (".nfo", ".diz"):
             self.assertRegex(associations, extension.replace(".", r"\.") + r"\s+REG_SZ\s+quarven\.nfo")
+        # Add/Remove Programs shows the project's icon; the shortcut starts
+        # the window in the user's documents.
+        with open(os.path.join(wine.WINDOWS_BIN, "quarven.ico"), "rb") as f:
+            icon = f.read()
+        cached = glob.glob(os.path.join(self.prefix.folder, "drive_c", "windows", "Installer",
+                                        "*", "quarven.ico"))
+        self.assertEqual(len(cached), 1)
+        with open(cached[0], "rb") as f:
+            self.assertEqual(f.read(), icon)
+        self.assertEqual(self.shortcut_folder(), r"C:\users\%s\Documents" % self.user())
         # The installed console program runs.
         code, out = self.wine(os.path.join(self.installed, "quarven.exe"), "--version")
         self.assertEqual((code, out), (0, f"quarven {version}\n"))
@@ -168,6 +193,28 @@ class WindowsInstallerTest(wine.WineTestCase):
         self.assertEqual(self.versions(), ["99.0.0"])
         self.assertEqual(self.msiexec("/x", newer, "/qn"), 0)
         self.assertEqual(self.versions(), [])
+
+
+class WindowsResourcesTest(unittest.TestCase):
+    """Both programs carry the project's icon (every size of quarven.ico)
+    and their version, as windres reads them back."""
+
+    @unittest.skipUnless(shutil.which("x86_64-w64-mingw32-windres"), "needs mingw-w64's windres")
+    def test_both_programs_carry_the_icon_and_their_version(self):
+        if not (os.path.exists(wine.WINDOW) and INSTALLERS):
+            self.skipTest("needs the programs and the installer (make windows)")
+        version = os.path.basename(INSTALLERS[0]).split("-")[1]
+        with open(os.path.join(wine.WINDOWS_BIN, "quarven.ico"), "rb") as f:
+            images = int.from_bytes(f.read()[4:6], "little")
+        for program in ("quarven.exe", "quarven-window.exe"):
+            with self.subTest(program):
+                listing = subprocess.run(
+                    ["x86_64-w64-mingw32-windres", "-i", os.path.join(wine.WINDOWS_BIN, program),
+                     "-O", "rc"], capture_output=True, text=True, check=True).stdout
+                self.assertRegex(listing, r"1 14 /\* RT_GROUP_ICON \*/\s+BEGIN\s+0, 1, %d," % images)
+                self.assertIn('VALUE "FileVersion", "%s"' % version, listing)
+                self.assertIn('VALUE "ProductVersion", "%s"' % version, listing)
+                self.assertIn('VALUE "OriginalFilename", "%s"' % program, listing)
 
 
 class WindowsZipTest(unittest.TestCase):

@@ -42,6 +42,7 @@ bool GdiWindowDisplay::Open(std::string& problem) {
   windowClass.lpfnWndProc = Procedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));  // the program's own
   windowClass.lpszClassName = ClassName;
   if (!RegisterClassExW(&windowClass)) {
     problem = "cannot open a window (RegisterClassEx failed)";
