@@ -1,5 +1,7 @@
 #include "platform/host/picture/text_lines_png.h"
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
@@ -65,6 +67,7 @@ bool TextLinesPng::Fail(std::string& error) {
 }
 
 void TextLinesPng::Abandon() {
+  deflate_.reset();
   if (png_) png_destroy_write_struct(&png_, &info_);
   png_ = nullptr;
   info_ = nullptr;
@@ -77,9 +80,76 @@ bool TextLinesPng::Begin(std::FILE* file, int lines, const uint8_t* font, uint32
   return Start(file, lines, font, 1, colours, 2, error);
 }
 
+bool TextLinesPng::WriteChunk(const char* type, const uint8_t* data, size_t length) {
+  const uint8_t size[4] = {(uint8_t)(length >> 24), (uint8_t)(length >> 16), (uint8_t)(length >> 8),
+                           (uint8_t)length};
+  uLong crc = crc32(0, (const Bytef*)type, 4);
+  if (length > 0) crc = crc32(crc, data, (uInt)length);
+  const uint8_t check[4] = {(uint8_t)(crc >> 24), (uint8_t)(crc >> 16), (uint8_t)(crc >> 8),
+                            (uint8_t)crc};
+  bool written = std::fwrite(size, 1, 4, file_) == 4 && std::fwrite(type, 1, 4, file_) == 4 &&
+                 (length == 0 || std::fwrite(data, 1, length, file_) == length) &&
+                 std::fwrite(check, 1, 4, file_) == 4;
+  if (!written && message_.empty()) message_ = std::strerror(errno);
+  return written;
+}
+
+// Written here rather than through libpng, whose one stream cannot be
+// compressed on several threads.
 bool TextLinesPng::BeginCells(std::FILE* file, int rows, const uint8_t* font,
                               const uint32_t colours[16], std::string& error) {
-  return Start(file, rows, font, 4, colours, 16, error);
+  Abandon();
+  file_ = file;
+  font_ = font;
+  linesLeft_ = rows;
+  row_.assign((size_t)RowBytes * 4 + 1, 0);  // the filter byte (none), then the dots
+  message_.clear();
+  static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const uint32_t height = (uint32_t)rows * LineDotRows;
+  const uint8_t header[13] = {0,
+                              0,
+                              (uint8_t)(LinesPictureWidth >> 8),
+                              (uint8_t)LinesPictureWidth,
+                              (uint8_t)(height >> 24),
+                              (uint8_t)(height >> 16),
+                              (uint8_t)(height >> 8),
+                              (uint8_t)height,
+                              4,
+                              3,
+                              0,
+                              0,
+                              0};  // 4 bits a dot, indexed colour, no interlace
+  uint8_t palette[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    palette[3 * i] = (uint8_t)(colours[i] >> 16);
+    palette[3 * i + 1] = (uint8_t)(colours[i] >> 8);
+    palette[3 * i + 2] = (uint8_t)colours[i];
+  }
+  if (std::fwrite(Signature, 1, 8, file_) != 8 || !WriteChunk("IHDR", header, 13) ||
+      !WriteChunk("PLTE", palette, sizeof palette)) {
+    if (message_.empty()) message_ = std::strerror(errno);
+    return Fail(error);
+  }
+  deflate_ = std::make_unique<ParallelDeflate>(
+      CompressionLevel,
+      [this](const uint8_t* bytes, size_t count) { return WriteChunk("IDAT", bytes, count); });
+  return true;
+}
+
+bool TextLinesPng::FinishCells(std::string& error) {
+  if (linesLeft_ != 0) {
+    message_ = "fewer lines than the picture was begun for";
+    return Fail(error);
+  }
+  if (!deflate_->Finish() || !WriteChunk("IEND", nullptr, 0)) return Fail(error);
+  deflate_.reset();
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool TextLinesPng::Start(std::FILE* file, int lines, const uint8_t* font, int depth,
@@ -141,7 +211,7 @@ bool TextLinesPng::AddLine(const uint8_t* chars, int length, std::string& error)
 
 bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgrounds,
                             std::string& error) {
-  if (!png_ || linesLeft_ == 0 || row_.size() != (size_t)RowBytes * 4) {
+  if (!deflate_ || linesLeft_ == 0) {
     error = "more rows than the picture was begun for";
     return false;
   }
@@ -169,7 +239,7 @@ bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgro
       at[8] = CellLineDots(glyphRow, IsLineGraphics(code[cell])) & 1 ? fg[cell] : bg[cell];
     }
     // Eight dots (a byte each, 0-15) to four bytes of two dots each.
-    uint8_t* out = row_.data();
+    uint8_t* out = row_.data() + 1;
     for (int x = 0; x < LinesPictureWidth; x += 8, out += 4) {
       uint64_t eight;
       std::memcpy(&eight, dots + x, 8);
@@ -179,7 +249,7 @@ bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgro
       const uint32_t four = (uint32_t)pairs;
       std::memcpy(out, &four, 4);
     }
-    if (!WriteRow(error)) return false;
+    if (!deflate_->Add(row_.data(), row_.size())) return Fail(error);
   }
   --linesLeft_;
   return true;
@@ -192,6 +262,7 @@ bool TextLinesPng::WriteRow(std::string& error) {
 }
 
 bool TextLinesPng::Finish(std::string& error) {
+  if (deflate_) return FinishCells(error);
   if (!png_) {
     error = "the picture was not begun";
     return false;

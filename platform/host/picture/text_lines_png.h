@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host/picture/parallel_deflate.h"
 #include "platform/host/picture/picture_size.h"
 
 constexpr int LinesPictureWidth = PictureWidth;
@@ -35,7 +37,8 @@ class TextLinesPng {
   bool AddLine(const uint8_t* chars, int length, std::string& error);
 
   // A picture of rows of cells in their own attributes (ANSI art): the 16
-  // text colours (0x00RRGGBB) in 4-bit indexed colour, 80 cells a row.
+  // text colours (0x00RRGGBB) in 4-bit indexed colour, 80 cells a row,
+  // compressed on several threads (parallel_deflate.h).
   bool BeginCells(std::FILE* file, int rows, const uint8_t* font, const uint32_t colours[16],
                   std::string& error);
   // The next row: up to 80 cells (character low, attribute high), the rest
@@ -53,6 +56,8 @@ class TextLinesPng {
   bool Start(std::FILE* file, int lines, const uint8_t* font, int depth, const uint32_t* colours,
              int count, std::string& error);
   bool WriteRow(std::string& error);
+  bool WriteChunk(const char* type, const uint8_t* data, size_t length);
+  bool FinishCells(std::string& error);
   bool Fail(std::string& error);
   void Abandon();
 
@@ -62,5 +67,6 @@ class TextLinesPng {
   std::string message_;
   const uint8_t* font_ = nullptr;
   int linesLeft_ = 0;
-  std::vector<uint8_t> row_;  // one row of packed dots
+  std::vector<uint8_t> row_;                  // one row of packed dots
+  std::unique_ptr<ParallelDeflate> deflate_;  // for a picture of cells
 };
