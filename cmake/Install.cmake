@@ -29,7 +29,7 @@ if(TARGET quarven-com)
   install(FILES ${CMAKE_BINARY_DIR}/QUARVEN.COM DESTINATION ${CMAKE_INSTALL_DATADIR}/quarven)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/samples/QUARVEN.NFO DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(QUARVEN_SUMMARY "full-screen viewer for NFO files (code page 437 text art)")
 set(QUARVEN_DESCRIPTION
@@ -69,8 +69,8 @@ if(TARGET quarven-window)
   # entry. Its screenshot, the screen the trace records on the sample, is
   # built for the day it has a web address to be published at.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${CMAKE_SOURCE_DIR}/packaging/changelog)
-  file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
+               ${CMAKE_SOURCE_DIR}/debian/changelog)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/debian/changelog trailer REGEX "^ -- " LIMIT_COUNT 1)
   string(REGEX MATCH ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " date "${trailer}")
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   set(year ${CMAKE_MATCH_3})
@@ -117,5 +117,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_QUARVEN_OBJCOPY ${CMAKE_OBJCOPY})
 # Debian's own form in the package: manual pages and changelog compressed.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/debian_files.cmake)
-set(CPACK_QUARVEN_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set(CPACK_QUARVEN_CHANGELOG ${CMAKE_SOURCE_DIR}/debian/changelog)
 include(CPack)

@@ -10,6 +10,7 @@ and removed again, and the system must be as it was."""
 
 import contextlib
 import fcntl
+import glob
 import hashlib
 import os
 import re
@@ -378,6 +379,42 @@ class PackageTest(unittest.TestCase):
                 self.assertRegex(f.read(), r"\ntext/x-nfo=([^\n]*;)?quarven-window\.desktop;")
         done = dpkg("-r", "quarven")
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_the_source_package_builds_the_same_files_and_lintian_finds_nothing(self):
+        for tool in ("dpkg-buildpackage", "dh", "lintian", "git"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed (debhelper, dpkg-dev, lintian, git)")
+        # The tree as committed, in a folder of its own: the build writes
+        # into the source's debian/ folder and beside it.
+        root = tempfile.mkdtemp(prefix="quarven-debian-")
+        self.addCleanup(shutil.rmtree, root, True)
+        tree = os.path.join(root, "quarven-" + version())
+        archive = subprocess.run(["git", "-C", SOURCE, "archive", "--format=tar",
+                                  "--prefix=%s/" % os.path.basename(tree), "HEAD"],
+                                 capture_output=True, check=True).stdout
+        subprocess.run(["tar", "-x", "-C", root], input=archive, check=True)
+        env = dict(os.environ, DEB_BUILD_OPTIONS="parallel=%d" % min(8, os.cpu_count() or 1))
+        for how in (["-b"], ["-S", "-d"]):
+            done = subprocess.run(["dpkg-buildpackage", "-us", "-uc", *how], cwd=tree, env=env,
+                                  capture_output=True, text=True, timeout=900)
+            self.assertEqual(done.returncode, 0, (done.stdout + done.stderr)[-3000:])
+        built = glob.glob(os.path.join(root, "quarven_*.deb"))
+        self.assertEqual(len(built), 1, os.listdir(root))
+
+        def files(deb):
+            listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
+                                     check=True).stdout
+            names = {line.split()[5].rstrip("/") for line in listing.splitlines()}
+            return names - {"."}
+
+        self.assertEqual(files(built[0]), files(self.deb))
+        for package in (built[0], glob.glob(os.path.join(root, "*.dsc"))[0]):
+            with self.subTest(lintian=os.path.basename(package)):
+                done = subprocess.run(["lintian", "--pedantic", package], capture_output=True,
+                                      text=True, timeout=300)
+                findings = [line for line in done.stdout.splitlines()
+                            if re.match(r"^[EWIP]: ", line)]
+                self.assertEqual((done.returncode, findings), (0, []), done.stderr)
 
     def test_lintian_finds_nothing_above_info_and_no_hardening_gap(self):
         if not shutil.which("lintian"):
