@@ -267,6 +267,7 @@ uint16_t SystemCloseFile() {
   HostRun& run = CurrentRun();
   if (run.memoryOpen) {
     run.memoryOpen = false;
+    if (run.dropMemoryAtClose) std::string().swap(run.memoryFile);
     return run.failCloseError;
   }
   if (run.fd < 0) return 6;
