@@ -113,6 +113,7 @@ bench: all
 	python3 bench/ansi_beside_ansilove.py $(BUILD) 5
 	python3 bench/thumbnail_time.py $(BUILD) 50
 	python3 bench/look_before_reading.py $(BUILD) 20
+	python3 bench/startup.py $(BUILD)
 
 # The programs, manual pages, DOS program and sample under PREFIX (DESTDIR
 # is honoured for staging).

@@ -45,6 +45,9 @@ SCRIPTS = [
     ("package/package_test.py", test_main.SKIPPED, False),
     ("package/release_test.py", test_main.SKIPPED, False),
     ("harness/setup_line_test.py", test_main.SKIPPED, True),
+    # Without setpriv the other user's cases skip; as root the carried-over
+    # owner and attributes still run.
+    ("programs/picture_other_users_test.py", test_main.SKIPPED, os.geteuid() == 0),
     ("ansi/ansilove_judge_test.py", test_main.SKIPPED, False),
     ("ansi/art_displays_test.py", test_main.SKIPPED, True),
 ]

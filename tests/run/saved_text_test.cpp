@@ -322,6 +322,15 @@ TEST(SavedTextRun, AReadErrorStillEndsTheRun) {
   }
 }
 
+TEST(SavedTextRun, NoMoreIsHeldThanAFewChunksHoweverLongTheFile) {
+  TestMachine t;
+  t.run().reading = FileReading::AsSaved;
+  const std::string bytes = Joined(std::vector<std::string>(5000, std::string(399, 'x')), "\n");
+  LoadResult r = LoadBytes(t, &bytes);
+  EXPECT_EQ(r.lines.size(), 5000u);
+  EXPECT_LT(t.run().readerOut.capacity(), 64u * 1024);
+}
+
 TEST(SavedTextRun, TheRunKeepsTheReportForTheNotes) {
   TestMachine t;
   t.run().reading = FileReading::AsSaved;

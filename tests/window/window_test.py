@@ -80,7 +80,9 @@ class WindowTest(unittest.TestCase):
             process.wait(20)
         except subprocess.TimeoutExpired:
             self.fail("the window program did not end within 20 s")
-        self.assertEqual(process.returncode, code, process.stderr.read().decode())
+        written = process.stderr.read().decode()
+        self.assertEqual(process.returncode, code, written)
+        return written
 
     def test_keys_move_the_page_and_the_window_shows_the_traced_picture(self):
         after_end = self.trace_picture("Down", "End")
@@ -160,8 +162,22 @@ class WindowTest(unittest.TestCase):
         process, window = self.start(args=[path])
         self.assertShows(window, picture)
         ws.press(self.display, window, "Escape")
-        self.assertEnds(process, 0)
-        self.assertEqual(process.stderr.read(), b"")
+        self.assertEqual(self.assertEnds(process, 0), "")
+
+    def test_a_file_saved_with_lf_shows_as_its_lines(self):
+        original = b"".join(b"OTHER %02d \xdb\xb2\xb1\xb0\r\n" % i for i in range(30))
+        with open(os.path.join(self.folder, "crlf.nfo"), "wb") as f:
+            f.write(original)
+        # UTF-8 with LF line ends, as an editor of today saves it.
+        with open(os.path.join(self.folder, "lf.nfo"), "wb") as f:
+            f.write(original.decode("cp437").replace("\r\n", "\n").encode("utf-8"))
+        picture = self.trace_picture("--dos", "--file", "crlf.nfo")
+        process, window = self.start(args=["lf.nfo"])
+        self.assertShows(window, picture)
+        ws.press(self.display, window, "Escape")
+        self.assertEqual(self.assertEnds(process, 0),
+                         "quarven-window: lf.nfo: read as saved: LF line ends, UTF-8 (--dos reads "
+                         "it as DOS does)\n")
 
     def test_close_button_ends_the_run_with_255(self):
         process, window = self.start()

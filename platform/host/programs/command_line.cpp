@@ -5,6 +5,7 @@
 
 #include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/key_help.h"
+#include "platform/host/programs/outputs.h"
 #include "platform/host/programs/printable_name.h"
 
 #ifndef QUARVEN_VERSION
@@ -179,29 +180,7 @@ bool ParseViewerCommandLine(const ViewerProgram& program, int argc, char** argv,
     problem = "--dos reads no line end as saved, --lf reads them so: give one of them";
     return false;
   }
-  // One output at a time, which is the action unless --help or --version came.
-  struct Output {
-    std::string ViewerCommandLine::*out;
-    ViewerCommandLine::Action action;
-    const char* flag;
-  };
-  constexpr Output outputs[] = {
-      {&ViewerCommandLine::picture, ViewerCommandLine::Action::Picture, "--png"},
-      {&ViewerCommandLine::thumbnail, ViewerCommandLine::Action::Thumbnail, "--thumbnail"},
-      {&ViewerCommandLine::text, ViewerCommandLine::Action::Text, "--text"},
-      {&ViewerCommandLine::html, ViewerCommandLine::Action::Html, "--html"},
-  };
-  const Output* chosen = nullptr;
-  for (const Output& output : outputs) {
-    if ((line.*output.out).empty()) continue;
-    if (chosen) {
-      problem = std::string(chosen->flag) + " and " + output.flag + ": one output at a time";
-      return false;
-    }
-    chosen = &output;
-  }
-  if (chosen && line.action == ViewerCommandLine::Action::View) line.action = chosen->action;
-  return true;
+  return ChooseOutput(line, problem);
 }
 
 FileReading ChosenReading(const ViewerCommandLine& line) {

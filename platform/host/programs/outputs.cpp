@@ -36,8 +36,8 @@ struct OutputRow {
   std::unique_ptr<OutputWriter> (*writer)(const ViewerCommandLine& line);
 };
 
-// One row per output option. A new output (--text OUT, say) is a row here,
-// its Action and OUT in command_line.*, and a writer of its own
+// One row per output option. A new output is a row here, its Action, OUT
+// and option row in option_table.h, and a writer of its own
 // (output_writer.h) that only runs what it needs and writes to the FILE*
 // it is given: the signals, the input, the replacing file or standard
 // output, the stop and the commit are this file's.
@@ -194,6 +194,20 @@ class Procedure {
 }  // namespace
 
 bool IsOutput(const ViewerCommandLine& line) { return RowFor(line) != nullptr; }
+
+bool ChooseOutput(ViewerCommandLine& line, std::string& problem) {
+  const OutputRow* chosen = nullptr;
+  for (const OutputRow& row : Outputs) {
+    if ((line.*row.out).empty()) continue;
+    if (chosen) {
+      problem = std::string(chosen->option) + " and " + row.option + ": one output at a time";
+      return false;
+    }
+    chosen = &row;
+  }
+  if (chosen && line.action == ViewerCommandLine::Action::View) line.action = chosen->action;
+  return true;
+}
 
 int WriteOutput(const ViewerProgram& program, const ViewerCommandLine& line) {
   const OutputRow* row = RowFor(line);

@@ -20,15 +20,18 @@ constexpr std::unique_ptr<Display> (*PictureDisplays[])(TerminalTty&) = {
 
 }  // namespace
 
-TerminalDisplays::TerminalDisplays() : text_(tty_) {
-  for (auto make : PictureDisplays) pictures_.push_back(make(tty_));
-}
+TerminalDisplays::TerminalDisplays() : text_(tty_) {}
 
 TerminalDisplays::~TerminalDisplays() = default;
 
 std::vector<Display*> TerminalDisplays::Choice(bool pixels, LinkChoice links) {
   std::vector<Display*> choice;
   if (pixels) {
+    // Made only when asked for: each holds the adapter's picture, which
+    // the text cells never need.
+    if (pictures_.empty()) {
+      for (auto make : PictureDisplays) pictures_.push_back(make(tty_));
+    }
     for (const auto& display : pictures_) choice.push_back(display.get());
   }
   text_.ShowLinks(links);

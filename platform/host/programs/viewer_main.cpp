@@ -46,6 +46,7 @@ bool AnyReady(const std::vector<Display*>& displays, std::string& problem) {
 int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
          ViewerInput& input) {
   HostRun run = RunFor(line);
+  run.dropMemoryAtClose = true;
   std::vector<Display*> choice = displays(line);
   if (input.streamFd >= 0) {
     // Nowhere to show it is said at once, not after a stream that may

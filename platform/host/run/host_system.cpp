@@ -190,8 +190,10 @@ uint16_t ReadConverted(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* 
   if (left > count) left = count;
   std::memcpy(buffer, run.readerOut.data() + run.readerOutAt, left);
   run.readerOutAt += left;
-  if (run.readerOutAt == run.readerOut.size()) {
-    run.readerOut.clear();
+  // What was read is dropped, so that no more than a few chunks are held
+  // however long the file.
+  if (run.readerOutAt == run.readerOut.size() || run.readerOutAt >= ChunkBytes) {
+    run.readerOut.erase(0, run.readerOutAt);
     run.readerOutAt = 0;
   }
   *got = (uint16_t)left;
@@ -265,6 +267,7 @@ uint16_t SystemCloseFile() {
   HostRun& run = CurrentRun();
   if (run.memoryOpen) {
     run.memoryOpen = false;
+    if (run.dropMemoryAtClose) std::string().swap(run.memoryFile);
     return run.failCloseError;
   }
   if (run.fd < 0) return 6;

@@ -36,6 +36,9 @@ struct HostRun {
   std::string memoryFile;
   uint16_t memoryReadError = 0;  // the DOS error a read past the bytes gives (0: the end)
   bool memoryCut = false;        // the stream held more than was read
+  // The run opens its file once (the viewer's): the bytes in memory are let
+  // go when it is closed, once the loader holds its lines.
+  bool dropMemoryAtClose = false;
   // The most lines of a file the program can use (the loader's table, or a
   // thumbnail's first page): the file is read only a little past the last
   // of them, and the rest of a line longer than any the loader keeps is

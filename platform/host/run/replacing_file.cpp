@@ -348,7 +348,10 @@ bool ReplacingFile::Commit(std::string& error) {
     off_t end = lseek(fd, 0, SEEK_CUR);
     written = end >= 0 && ftruncate(fd, end) == 0;
   }
-  written = written && fsync(fd) == 0;
+  // On the disk before it replaces a file, so that a crash leaves the old
+  // one or the whole new one. A new name (or an empty file written in
+  // place) has nothing to lose, and skips the wait.
+  if (held->existed && !held->inPlace) written = written && fsync(fd) == 0;
   int writeError = errno;
   if (written && !held->inPlace) {
     // Only where the name still holds the file that was checked (or still

@@ -55,7 +55,8 @@ class ReplacingFile {
   // temporary file (or takes the empty file to write in place).
   Opened Open(const std::string& target, TargetRule rule, std::string& error);
   std::FILE* file() const { return file_; }
-  // Flushes the file to the disk and puts it in the target's place. A
+  // Puts the file in the target's place, flushed to the disk first where
+  // it replaces one. A
   // target that has changed since Open (or appeared, where there was none)
   // is kept, and the write fails.
   bool Commit(std::string& error);
