@@ -22,6 +22,7 @@ import window_support as ws  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 WINDOW = os.path.join(BIN, "quarven-window")
+FAKE_PORTAL = os.path.join(BIN, "tests", "quarven-fake-portal")
 
 # Rows 1 to 3 of the screen show the first three lines: ASCII, line
 # graphics and a block, so that the copy goes through the CP437 table.
@@ -59,17 +60,19 @@ class WindowActsTest(unittest.TestCase):
         self.display, _ = display.__enter__()
         self.addCleanup(display.__exit__, None, None, None)
 
-    def launch(self, *args):
+    def launch(self, *args, command=None):
         env = dict(os.environ, DISPLAY=self.display,
                    PATH=self.stubs + os.pathsep + os.environ.get("PATH", ""))
-        process = subprocess.Popen([WINDOW, *args], cwd=self.folder, env=env,
+        # No session bus of the machine's: no portal but the test's own.
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        process = subprocess.Popen(command or [WINDOW, *args], cwd=self.folder, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.addCleanup(ws.stop, process)
         self.addCleanup(process.stderr.close)
         return process
 
-    def start(self, *args, name=ws.ANY_QUARVEN):
-        process = self.launch(*args)
+    def start(self, *args, name=ws.ANY_QUARVEN, command=None):
+        process = self.launch(*args, command=command)
         try:
             return process, ws.find_window(self.display, process, name=name)
         except RuntimeError as problem:
@@ -128,6 +131,24 @@ class WindowActsTest(unittest.TestCase):
         self.assertEnds(process, 0)
         with open(log) as f:
             self.assertEqual(f.read().count("--file-selection"), 2)
+
+    @unittest.skipUnless(shutil.which("dbus-run-session") and os.path.exists(FAKE_PORTAL),
+                         "needs dbus-run-session and libdbus")
+    def test_where_a_portal_runs_its_file_chooser_asks(self):
+        log = os.path.join(self.folder, "portal")
+        zenity = os.path.join(self.folder, "zenity-asked")
+        write_stub(self.stubs, "zenity", f'echo asked >"{zenity}"\nexit 1\n')
+        uri = "file://" + self.fixture.replace(" ", "%20")
+        script = (f'"{FAKE_PORTAL}" "{uri}" "{log}" & '
+                  f'while ! grep -q ready "{log}" 2>/dev/null; do sleep 0.05; done; '
+                  f'exec "{WINDOW}"')
+        process, window = self.start(command=["dbus-run-session", "--", "sh", "-c", script])
+        self.assertEqual(self.title(window), "MY NOTES.NFO \u2014 quarven")
+        with open(log) as f:
+            self.assertIn("asked: Open a file - quarven", f.read())
+        self.assertFalse(os.path.exists(zenity))
+        ws.press(self.display, window, "Escape")
+        self.assertEnds(process, 0)
 
     def test_a_file_dropped_starts_a_run_on_it(self):
         other = os.path.join(self.files, "DROPPED.NFO")

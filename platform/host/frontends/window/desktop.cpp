@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/finding/links.h"
+#include "platform/host/frontends/window/portal_dialog.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ std::string Output(const std::string& program, std::vector<std::string> words) {
 
 std::string ChooseFile(SDL_Window* parent, bool& asked) {
   asked = true;
+  std::string chosen;
+  if (ChooseFileWithPortal(DialogTitle, chosen)) return chosen;
   std::string zenity = OnPath("zenity");
   if (!zenity.empty()) {
     return Output(zenity, {"zenity", "--file-selection", ZenityTitle});

@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The desktop's file dialog (zenity, else kdialog, found on PATH), over
+// The desktop's file dialog (the desktop portal's where one runs on the
+// session bus, else zenity or kdialog found on PATH), over
 // parent where it is open: the path chosen, or empty when the user chose
 // none; asked tells whether a dialog was shown. Where there is none, a
 // message box says how to open a file.

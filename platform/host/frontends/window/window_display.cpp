@@ -13,6 +13,7 @@ namespace {
 
 constexpr int StopWaitMs = 50;  // the longest a key wait sleeps, so that a stop is taken within it
 constexpr unsigned GlRendererName = 0x1F01;
+constexpr Uint32 TeardownMs = 20;
 
 SDL_Rect RectOf(const Area& a) { return {a.x, a.y, a.width, a.height}; }
 
@@ -64,6 +65,16 @@ int StartVideoQuietly() {
 }  // namespace
 
 WindowDisplay::~WindowDisplay() {
+  // SDL wakes its own wait with a message to the window over a second X
+  // connection; one still on its way when the window goes is an error that
+  // Xlib reports as that connection closes, ending the process with status
+  // 1 in place of the run's. Hiding the window first (a round trip) and a
+  // moment's wait let such a message arrive while the window is there.
+  if (window_) {
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    SDL_Delay(TeardownMs);
+  }
   if (hand_) SDL_FreeCursor(hand_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
