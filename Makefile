@@ -124,5 +124,10 @@ install: all
 package: all
 	cd $(BUILD) && cpack -G DEB
 
+# The release's files in dist/ (.deb, .zip, .msi, the web site's .tar.gz and
+# SHA256SUMS), built from the committed tree; the same on every run.
+release:
+	JOBS=$(JOBS) sh packaging/release.sh
+
 clean:
 	rm -rf $(BUILD) build-sanitize $(WEB_BUILD) $(WINDOWS_BUILD)

@@ -49,11 +49,36 @@ if(ZIP)
   add_custom_target(windows-zip ALL DEPENDS ${QUARVEN_WINDOWS_NAME}.zip)
 endif()
 
+# A release (SOURCE_DATE_EPOCH set) builds the same installer every time:
+# the codes of its version, the files at the commit's time, wixl without
+# address randomisation (it orders tables by address), and the summary's
+# package code and times put right after (fixed_msi_summary.py).
+set(QUARVEN_MSI_FILES quarven.exe quarven-window.exe README.txt quarven-setup.dll quarven.ico)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(namespace 6D3B0D0E-6F3A-4F1C-9C53-2A7E3C1B8F41)  # the upgrade code
+  string(UUID product NAMESPACE ${namespace} NAME "product ${PROJECT_VERSION}" TYPE SHA1 UPPER)
+  string(UUID package NAMESPACE ${namespace} NAME "package ${PROJECT_VERSION}" TYPE SHA1 UPPER)
+  set(QUARVEN_MSI_CODES -D ProductCode=${product} -D PackageCode=${package})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(QUARVEN_MSI_BEFORE touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${QUARVEN_MSI_FILES})
+  set(QUARVEN_MSI_RUN setarch ${CMAKE_HOST_SYSTEM_PROCESSOR} -R)
+  set(QUARVEN_MSI_AFTER ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}
+      ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/windows/fixed_msi_summary.py
+      ${QUARVEN_WINDOWS_NAME}.msi ${package})
+else()
+  set(QUARVEN_MSI_CODES -D ProductCode=* -D PackageCode=*)
+  set(QUARVEN_MSI_BEFORE ${CMAKE_COMMAND} -E true)
+  set(QUARVEN_MSI_RUN)
+  set(QUARVEN_MSI_AFTER ${CMAKE_COMMAND} -E true)
+endif()
 # wixl takes the architecture as -a (it refuses Package's Platform).
 find_program(WIXL wixl)
 if(WIXL)
   add_custom_command(OUTPUT ${QUARVEN_WINDOWS_NAME}.msi
-    COMMAND ${WIXL} -a x64 -D Version=${PROJECT_VERSION} -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
+    COMMAND ${QUARVEN_MSI_BEFORE}
+    COMMAND ${QUARVEN_MSI_RUN} ${WIXL} -a x64 -D Version=${PROJECT_VERSION} ${QUARVEN_MSI_CODES}
+            -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
+    COMMAND ${QUARVEN_MSI_AFTER}
     DEPENDS quarven quarven-window quarven-setup ${QUARVEN_ICO} ${CMAKE_BINARY_DIR}/README.txt
             ${CMAKE_BINARY_DIR}/quarven.wxs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

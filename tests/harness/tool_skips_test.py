@@ -43,6 +43,7 @@ SCRIPTS = [
     ("web/web_page_test.py", test_main.SKIPPED, False),
     ("desktop/completion_test.py", test_main.SKIPPED, False),
     ("package/package_test.py", test_main.SKIPPED, False),
+    ("package/release_test.py", test_main.SKIPPED, False),
     ("harness/setup_line_test.py", test_main.SKIPPED, True),
     # Without setpriv the other user's cases skip; as root the carried-over
     # owner and attributes still run.

@@ -89,8 +89,9 @@ class WindowsInstallerTest(wine.WineTestCase):
         for name in FILES + ["quarven.wxs", "quarven-setup.dll", "quarven.ico"]:
             shutil.copy(os.path.join(wine.WINDOWS_BIN, name), self.folder)
         out = os.path.join(self.folder, f"quarven-{version}.msi")
-        subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-o", out,
-                        "quarven.wxs"], cwd=self.folder, check=True, capture_output=True)
+        subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-D", "ProductCode=*",
+                        "-D", "PackageCode=*", "-o", out, "quarven.wxs"], cwd=self.folder,
+                       check=True, capture_output=True)
         return out
 
     def classes(self):
