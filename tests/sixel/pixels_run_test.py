@@ -63,9 +63,12 @@ class PixelsRun(PixelsCase):
     def test_larger_terminal_centres_the_picture_at_scale_two_and_a_resize_redraws(self):
         pty = self.start()
         self.assert_reaches(pty, Screen(720, 400), "0001-key.png")
+        # Marked before the resize: the redraw may come before this script
+        # runs again, and its first bytes must not be taken for the old picture.
+        seen = len(pty.output())
         set_size(pty, 170, 54)  # 1530x864 pixels: scale 2 at (45, 32)
         screen = Screen(1530, 864)
-        screen.seen = len(pty.output())  # the old picture is gone
+        screen.seen = seen
         self.assert_reaches(pty, screen, "0001-key.png", 45, 32, 2)
         pty.send("End")
         self.assert_reaches(pty, screen, "0002-key.png", 45, 32, 2)
