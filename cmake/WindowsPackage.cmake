@@ -53,7 +53,8 @@ endif()
 # the codes of its version, the files at the commit's time, wixl without
 # address randomisation (it orders tables by address), and the summary's
 # package code and times put right after (fixed_msi_summary.py).
-set(QUARVEN_MSI_FILES quarven.exe quarven-window.exe README.txt quarven-setup.dll quarven.ico)
+set(QUARVEN_MSI_FILES quarven.exe quarven-window.exe README.txt quarven-setup.dll quarven.ico
+    quarven-thumbnails.dll)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(namespace 6D3B0D0E-6F3A-4F1C-9C53-2A7E3C1B8F41)  # the upgrade code
   string(UUID product NAMESPACE ${namespace} NAME "product ${PROJECT_VERSION}" TYPE SHA1 UPPER)
@@ -79,8 +80,8 @@ if(WIXL)
     COMMAND ${QUARVEN_MSI_RUN} ${WIXL} -a x64 -D Version=${PROJECT_VERSION} ${QUARVEN_MSI_CODES}
             -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
     COMMAND ${QUARVEN_MSI_AFTER}
-    DEPENDS quarven quarven-window quarven-setup ${QUARVEN_ICO} ${CMAKE_BINARY_DIR}/README.txt
-            ${CMAKE_BINARY_DIR}/quarven.wxs
+    DEPENDS quarven quarven-window quarven-setup quarven-thumbnails ${QUARVEN_ICO}
+            ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/quarven.wxs
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Building the Windows installer")
   add_custom_target(windows-msi ALL DEPENDS ${QUARVEN_WINDOWS_NAME}.msi)

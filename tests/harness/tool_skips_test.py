@@ -28,6 +28,7 @@ SCRIPTS = [
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
     ("windows/windows_installer_test.py", test_main.SKIPPED, False),
     ("windows/windows_stop_test.py", test_main.SKIPPED, False),
+    ("windows/windows_thumbnail_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),
     ("harness/layering_test.py", test_main.SKIPPED, False),
     ("harness/format_test.py", test_main.SKIPPED, False),

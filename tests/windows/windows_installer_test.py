@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The installer under wine: msiexec /i /qn puts both programs and the
 README in Program Files\\quarven and the window in the Start menu; .nfo
-and .diz offer the window under "Open with" and in Default Apps, and it
+and .diz offer the window under "Open with" and in Default Apps and get
+Explorer's thumbnail handler (its class in the installed DLL), and it
 becomes the default only of an extension no program owns; a newer version
 replaces the older one (one product installed, the newer's version), an
 older one is refused over a newer; msiexec /x removes every file and the
@@ -28,6 +29,10 @@ INSTALLERS = glob.glob(os.path.join(wine.WINDOWS_BIN, "quarven-*-windows-x64.msi
 ZIPS = glob.glob(os.path.join(wine.WINDOWS_BIN, "quarven-*-windows-x64.zip"))
 WXS = os.path.join(wine.WINDOWS_BIN, "quarven.wxs")
 FILES = ["quarven.exe", "quarven-window.exe", "README.txt"]
+# The installer adds Explorer's thumbnail handler.
+INSTALLED = FILES + ["quarven-thumbnails.dll"]
+THUMBNAIL_CLASS = "{7BF53945-731C-454D-B7A5-6FAEB665136D}"
+THUMBNAIL_HANDLER = "{e357fccd-a995-4576-b01f-234630154e96}"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
 
@@ -86,7 +91,7 @@ class WindowsInstallerTest(wine.WineTestCase):
         """The installer again, of another version, from the same source."""
         if not shutil.which("wixl"):
             self.skipTest("needs wixl")
-        for name in FILES + ["quarven.wxs", "quarven-setup.dll", "quarven.ico"]:
+        for name in INSTALLED + ["quarven.wxs", "quarven-setup.dll", "quarven.ico"]:
             shutil.copy(os.path.join(wine.WINDOWS_BIN, name), self.folder)
         out = os.path.join(self.folder, f"quarven-{version}.msi")
         subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-D", "ProductCode=*",
@@ -121,7 +126,7 @@ class WindowsInstallerTest(wine.WineTestCase):
         self.assertEqual(self.msiexec("/i", self.build("0.0.1"), "/qn"), 0)
         self.assertEqual(self.msiexec("/i", installer, "/qn"), 0)
         self.assertEqual(self.versions(), [version])
-        self.assertEqual(sorted(os.listdir(self.installed)), sorted(FILES))
+        self.assertEqual(sorted(os.listdir(self.installed)), sorted(INSTALLED))
         self.assertEqual(len(self.shortcuts()), 1)
         # .nfo stays System Information's; .diz, owned by nobody, is taken,
         # and the record says so.
@@ -143,6 +148,16 @@ class WindowsInstallerTest(wine.WineTestCase):
                                  r"HKLM\Software\quarven\Capabilities\FileAssociations")[1]
         for extension in (".nfo", ".diz"):
             self.assertRegex(associations, extension.replace(".", r"\.") + r"\s+REG_SZ\s+quarven\.nfo")
+        # Explorer finds the thumbnail handler for both extensions, in the
+        # installed DLL, in the apartment it calls it from.
+        for extension in (".nfo", ".diz"):
+            with self.subTest(thumbnails=extension):
+                key = f"HKCR\\{extension}\\ShellEx\\{THUMBNAIL_HANDLER}"
+                handler = self.wine("reg", "query", key, "/ve")[1]
+                self.assertIn(THUMBNAIL_CLASS, handler)
+        server = self.wine("reg", "query", f"HKCR\\CLSID\\{THUMBNAIL_CLASS}\\InprocServer32")[1]
+        self.assertIn(r"C:\Program Files\quarven\quarven-thumbnails.dll", server)
+        self.assertRegex(server, r"ThreadingModel\s+REG_SZ\s+Apartment")
         # Add/Remove Programs shows the project's icon; the shortcut starts
         # the window in the user's documents.
         with open(os.path.join(wine.WINDOWS_BIN, "quarven.ico"), "rb") as f:
@@ -162,7 +177,8 @@ class WindowsInstallerTest(wine.WineTestCase):
         self.assertFalse(os.path.exists(self.installed))
         self.assertEqual(self.shortcuts(), [])
         self.assertEqual(self.classes(), before)
-        for key in (r"HKLM\Software\Classes\quarven.nfo", r"HKLM\Software\quarven"):
+        for key in (r"HKLM\Software\Classes\quarven.nfo", r"HKLM\Software\quarven",
+                    "HKLM\\Software\\Classes\\CLSID\\" + THUMBNAIL_CLASS):
             with self.subTest(removed=key):
                 self.assertNotEqual(self.wine("reg", "query", key)[0], 0)
         self.assertEqual(self.cmd("ftype quarven.nfo"), "")
@@ -188,7 +204,7 @@ class WindowsInstallerTest(wine.WineTestCase):
         newer = self.build("99.0.0")
         self.assertEqual(self.msiexec("/i", newer, "/qn"), 0)
         self.assertEqual(self.versions(), ["99.0.0"])
-        self.assertEqual(sorted(os.listdir(self.installed)), sorted(FILES))
+        self.assertEqual(sorted(os.listdir(self.installed)), sorted(INSTALLED))
         # An older one over the newer is refused, and changes nothing.
         self.assertNotEqual(self.msiexec("/i", installer, "/qn"), 0)
         self.assertEqual(self.versions(), ["99.0.0"])

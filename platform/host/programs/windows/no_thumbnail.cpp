@@ -1,5 +1,6 @@
 // --thumbnail on Windows: Explorer asks no program for thumbnails (it loads
-// thumbnail handlers), so none is made; the option is refused with why.
+// thumbnail handlers: quarven-thumbnails.dll), so none is made; the option
+// is refused with why.
 #include "platform/host/programs/output_writer.h"
 #include "platform/host/programs/thumbnail.h"
 
