@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""quarven-thumbnails.dll under wine, as Explorer uses it (thumbnail_probe.cpp):
+"""quarven-thumbnails.dll under wine, as Explorer uses it (com/thumbnail_probe.cpp,
+built for Windows apart from the unit tests):
 created through COM, given each file as a stream and asked for 256 pixels,
 it gives a 32-bit bitmap with the pixels of quarven --thumbnail 256 on Linux.
 A stream it cannot read, or an XML document, gives E_FAIL and no bitmap; a
@@ -98,7 +99,7 @@ class WindowsThumbnailTest(wine.WineTestCase):
         self.addCleanup(shutil.rmtree, self.folder, True)
         self.probe = os.path.join(self.folder, "thumbnail_probe.exe")
         subprocess.run([COMPILER, "-O2", "-static", "-o", self.probe,
-                        os.path.join(HERE, "thumbnail_probe.cpp"), "-lole32", "-luuid",
+                        os.path.join(HERE, "com", "thumbnail_probe.cpp"), "-lole32", "-luuid",
                         "-lshlwapi", "-lgdi32", "-luser32"], check=True)
         for name, contents in FILES:
             path = os.path.join(self.folder, name)
