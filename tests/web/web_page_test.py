@@ -507,12 +507,17 @@ class WebPageTest(unittest.TestCase):
             steps = [{"given": 0, "capture": "first"}, {"press": "Escape", "ended": True}]
             return self.trace_pictures(name, traced, "Esc"), self.drive(query, steps)
 
+        # The bar, once the run has read the file: how it was read, where not as DOS reads it.
+        bars = {"?file=other.nfo": "other.nfo",
+                "?file=lf.nfo": "lf.nfo \u2014 read as saved: LF line ends"}
         for (query, _, _, errors, notes, *_), (trace, report) in zip(cases,
                                                                       parallel(run, cases)):
             with self.subTest(query=query):
                 self.assertEqual(report["errors"], errors)
                 self.assert_canvas_is(report["folder"], "first", trace[0])
                 self.assertEqual(report["state"]["notes"], notes)
+                if query in bars:
+                    self.assertEqual(report["state"]["named"], bars[query])
 
 
 if __name__ == "__main__":
