@@ -235,8 +235,9 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "down", trace[1])
         self.assert_canvas_is(folder, "break", trace[2])
         self.assertEqual(report["state"]["exitCode"], 255)
-        self.assertEqual(report["looks"]["chosen"]["name"], "chosen.nfo")
-        # The bar says how the file was read.
+        # The bar says how the file was read, beside its name during the run and after it.
+        self.assertEqual(report["looks"]["chosen"]["name"],
+                         "chosen.nfo \u2014 read as saved: LF line ends, UTF-8")
         self.assertEqual(report["looks"]["broken"]["status"],
                          "chosen.nfo: read as saved: LF line ends, UTF-8. The viewer was stopped "
                          "(Ctrl+Break). Press a key or tap to view again.")
