@@ -235,8 +235,9 @@ class WebPageTest(unittest.TestCase):
         self.assert_canvas_is(folder, "down", trace[1])
         self.assert_canvas_is(folder, "break", trace[2])
         self.assertEqual(report["state"]["exitCode"], 255)
-        self.assertEqual(report["looks"]["chosen"]["name"], "chosen.nfo")
-        # The bar says how the file was read.
+        # The bar says how the file was read, beside its name during the run and after it.
+        self.assertEqual(report["looks"]["chosen"]["name"],
+                         "chosen.nfo \u2014 read as saved: LF line ends, UTF-8")
         self.assertEqual(report["looks"]["broken"]["status"],
                          "chosen.nfo: read as saved: LF line ends, UTF-8. The viewer was stopped "
                          "(Ctrl+Break). Press a key or tap to view again.")
@@ -507,12 +508,17 @@ class WebPageTest(unittest.TestCase):
             steps = [{"given": 0, "capture": "first"}, {"press": "Escape", "ended": True}]
             return self.trace_pictures(name, traced, "Esc"), self.drive(query, steps)
 
+        # The bar, once the run has read the file: how it was read, where not as DOS reads it.
+        bars = {"?file=other.nfo": "other.nfo",
+                "?file=lf.nfo": "lf.nfo \u2014 read as saved: LF line ends"}
         for (query, _, _, errors, notes, *_), (trace, report) in zip(cases,
                                                                       parallel(run, cases)):
             with self.subTest(query=query):
                 self.assertEqual(report["errors"], errors)
                 self.assert_canvas_is(report["folder"], "first", trace[0])
                 self.assertEqual(report["state"]["notes"], notes)
+                if query in bars:
+                    self.assertEqual(report["state"]["named"], bars[query])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What the window does around the program under a virtual X display: its
-title names the file; with nothing to show it asks the desktop's file
+title names the file, with its SAUCE caption and how it was read where
+it was not as DOS reads it; with nothing to show it asks the desktop's file
 dialog; a file dropped on it (XDND) starts a run on that file; a drag over
 rows and Ctrl+Shift+C put exactly their text in the clipboard as UTF-8, and
 the primary selection too; a click on a link runs the desktop's opener
@@ -9,6 +10,7 @@ with the link as its one argument."""
 import os
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -30,6 +32,12 @@ LINES = [b"Release: 1996-01-01", b"\xc9\xcd\xcd\xbb boxed \xb3 \xdb", b"Group: t
          b"see https://example.org/x?a=1 now", b"mail user@example.org today"]
 FIXTURE = b"".join(line + b"\r\n" for line in LINES + [b"line %d" % i for i in range(40)])
 LINK_ROW, LINK_COLUMN = 4, 10  # inside the URL on the fourth line
+
+# ANSI art ended by Ctrl+Z and a SAUCE record (ANSi, 80 columns).
+SAUCE_ART = (b"\x1b[1;33mHello\x1b[0m\r\n\x1a" + b"SAUCE00" + b"Night Sky".ljust(35) +
+             b"Someone".ljust(20) + b"The Group".ljust(20) + b"19960704" +
+             struct.pack("<IBBHHHHBB", 0, 1, 1, 80, 25, 0, 0, 0, 0) + b"IBM VGA".ljust(22, b"\0"))
+assert len(SAUCE_ART) - SAUCE_ART.index(b"SAUCE00") == 128
 
 
 def tools_missing():
@@ -115,6 +123,27 @@ class WindowActsTest(unittest.TestCase):
         self.assertEqual(self.title(window), "MY NOTES.NFO \u2014 quarven")
         ws.press(self.display, window, "Escape")
         self.assertEnds(process, 0)
+
+    def test_the_title_says_what_the_file_holds_once_it_is_read(self):
+        lf_only = FIXTURE.replace(b"\r\n", b"\n")
+        cases = [
+            ("SAUCE's caption", "ART.ANS", SAUCE_ART, [],
+             "ART.ANS \u2014 Night Sky by Someone of The Group, 1996-07-04 \u2014 quarven"),
+            ("LF line ends", "LF.NFO", lf_only, [],
+             "LF.NFO \u2014 read as saved: LF line ends \u2014 quarven"),
+            ("--dos reads it as DOS does", "LF.NFO", lf_only, ["--dos"], "LF.NFO \u2014 quarven"),
+        ]
+        for what, name, data, options, expected in cases:
+            with self.subTest(what):
+                path = os.path.join(self.files, name)
+                with open(path, "wb") as f:
+                    f.write(data)
+                process, window = self.start(*options, path)
+                # Said once the run has read the file.
+                self.assertEqual(self.wait_for(lambda: self.title(window) == expected
+                                               and expected) or self.title(window), expected)
+                ws.press(self.display, window, "Escape")
+                self.assertEnds(process, 0)
 
     def test_with_nothing_to_show_the_file_dialog_asks(self):
         log = os.path.join(self.folder, "asked")

@@ -44,7 +44,7 @@ bool AnyReady(const std::vector<Display*>& displays, std::string& problem) {
 }
 
 int View(const ViewerProgram& program, const DisplayChoice& displays, const ViewerCommandLine& line,
-         ViewerInput& input) {
+         ViewerInput& input, const FileShown& shown) {
   HostRun run = RunFor(line);
   run.dropMemoryAtClose = true;
   std::vector<Display*> choice = displays(line);
@@ -68,6 +68,11 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
   }
   ArtFile art;
   ArtForRun forRun(run, art);
+  if (shown) {
+    run.onFileRead = [&](HostRun& opened) {
+      shown(ArtCaption(art), ReadingNote(opened.savedText(), false));
+    };
+  }
   int code = RunOnDisplay(program.name, choice, run, RunProgram);
   PrintViewNotes(program.name, input, run, art);
   return code;
@@ -75,7 +80,8 @@ int View(const ViewerProgram& program, const DisplayChoice& displays, const View
 
 }  // namespace
 
-int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv) {
+int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int argc, char** argv,
+              const FileShown& shown) {
   ViewerCommandLine line;
   std::string problem;
   if (!ParseViewerCommandLine(program, argc, argv, line, problem)) {
@@ -97,7 +103,7 @@ int RunViewer(const ViewerProgram& program, const DisplayChoice& displays, int a
   if (IsOutput(line)) return WriteOutput(program, line);
   ViewerInput input;
   if (!ChooseViewerInput(program, line, input, problem)) return Refuse(program, problem);
-  int code = View(program, displays, line, input);
+  int code = View(program, displays, line, input, shown);
   CloseViewerInput(input);
   return code;
 }

@@ -56,6 +56,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFacts() {
   return facts.c_str();
 }
 
+// The run has read its file: what the page's bar says of it beside its name.
+EM_JS(void, PageRead, (const char* caption, const char* reading),
+      { Module.page.read(UTF8ToString(caption), UTF8ToString(reading)); });
+
 // The run ended, writing output on standard output, with notes for the
 // page to show (its exit code is WebRun's result).
 EM_JS(void, PageEnded, (const char* output, int size, const char* notes),
@@ -71,6 +75,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebRun(const char* file) {
   run.fileArgument = file;
   ArtFile art;
   ArtForRun forRun(run, art);
+  run.onFileRead = [&](HostRun& opened) {
+    PageRead(ArtCaption(art).c_str(), ReadingNote(opened.savedText(), false).c_str());
+  };
   int code = RunOnDisplay("quarven", {&page}, run, RunProgram);
   std::string notes;
   if (art.shown()) {

@@ -15,13 +15,18 @@ namespace {
 
 constexpr ViewerProgram WindowProgram = {"quarven-window", Program::Window};
 
-int Run(WindowDisplay& window, std::vector<std::string> words) {
+// A run on the file at path (as WindowTitle takes it); the title says what
+// the run found in the file once it has looked.
+int Run(WindowDisplay& window, std::vector<std::string> words, const std::string& path) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(&word[0]);
   argv.push_back(nullptr);
   return RunViewer(
       WindowProgram, [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; },
-      (int)words.size(), argv.data());
+      (int)words.size(), argv.data(),
+      [&](const std::string& caption, const std::string& reading) {
+        window.SetTitle(WindowTitle(path, caption, reading));
+      });
 }
 
 }  // namespace
@@ -40,10 +45,11 @@ int main(int argc, char** argv) {
   ViewerLines lines;
   window.SetHeldLines(&lines);
   for (;;) {
-    int code = Run(window, words);
+    int code = Run(window, words, file);
     std::string next = window.TakeNextFile();
     if (next.empty()) return code;
-    window.SetTitle(WindowTitle(next));
-    words = WithFile(words, next);
+    file = next;
+    window.SetTitle(WindowTitle(file));
+    words = WithFile(words, file);
   }
 }

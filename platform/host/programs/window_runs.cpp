@@ -6,7 +6,8 @@
 namespace {
 
 constexpr char Replacement[] = "\xEF\xBF\xBD";
-constexpr char TitleEnd[] = " \xE2\x80\x94 quarven";  // an em dash between
+constexpr char Between[] = " \xE2\x80\x94 ";  // an em dash
+constexpr char ProgramName[] = "quarven";
 
 // The name after the last slash (or backslash, on Windows).
 std::string BaseName(const std::string& path) {
@@ -39,10 +40,9 @@ size_t SequenceAt(const std::string& text, size_t i) {
   return length;
 }
 
-}  // namespace
-
-std::string WindowTitle(const std::string& path) {
-  std::string name = BaseName(path.empty() ? std::string(DefaultFile) : path);
+// text as a window may show it: what is no UTF-8, and control characters,
+// as U+FFFD.
+std::string Shown(const std::string& name) {
   std::string title;
   for (size_t i = 0; i < name.size();) {
     size_t length = SequenceAt(name, i);
@@ -55,7 +55,18 @@ std::string WindowTitle(const std::string& path) {
       i += length;
     }
   }
-  return title + TitleEnd;
+  return title;
+}
+
+}  // namespace
+
+std::string WindowTitle(const std::string& path, const std::string& caption,
+                        const std::string& reading) {
+  std::string title = Shown(BaseName(path.empty() ? std::string(DefaultFile) : path));
+  for (const std::string& part : {caption, reading}) {
+    if (!part.empty()) title += Between + Shown(part);
+  }
+  return title + Between + ProgramName;
 }
 
 std::vector<std::string> WithFile(const std::vector<std::string>& words, const std::string& file) {

@@ -8,9 +8,11 @@
 #include "platform/host/programs/viewer_program.h"
 
 // For the file named by path (empty: QUARVEN.NFO of the current folder),
-// as UTF-8: its name, then the program's; bytes that are no UTF-8 and
-// control characters as U+FFFD.
-std::string WindowTitle(const std::string& path);
+// as UTF-8: its name, its SAUCE caption and how it was read where these are
+// not "", then the program's; bytes that are no UTF-8 and control
+// characters as U+FFFD.
+std::string WindowTitle(const std::string& path, const std::string& caption = "",
+                        const std::string& reading = "");
 
 // The command line words (the program's name first) with file as FILE:
 // the options kept, the FILE named before dropped.

@@ -265,6 +265,7 @@ uint16_t SystemReadFile(uint8_t* buffer, uint16_t count, uint16_t* got) {
 uint16_t SystemCloseFile() {
   TakeStopRequest();
   HostRun& run = CurrentRun();
+  if (run.onFileRead) run.onFileRead(run);
   if (run.memoryOpen) {
     run.memoryOpen = false;
     if (run.dropMemoryAtClose) std::string().swap(run.memoryFile);

@@ -80,6 +80,9 @@ struct HostRun {
   // leaving it at its first byte, or put what it read in memory in its place.
   void (*onFileOpened)(HostRun&, const char* name) = nullptr;
   void* onFileOpenedData = nullptr;
+  // Called as the program closes its file, read as far as it reads it (so
+  // savedText() is whole): for what a display says of the file.
+  std::function<void(HostRun&)> onFileRead;
 };
 
 // Runs program (which ends through SystemExit) with run as the current

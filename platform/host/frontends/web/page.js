@@ -39,6 +39,7 @@
     exitCode: null,   // of the last run
     output: '',       // its standard output
     notes: '',        // fewer lines read than its file holds, and why
+    named: '',        // what the bar says of the file: its name, then what the run read in it
     pictures: 0,      // pictures drawn on the canvas
     texts: 0,         // screens of text given to the text layer
     links: [],        // the links in the text layer: {row, column, text, url}
@@ -171,6 +172,12 @@
         }
         wake = done;
       });
+    },
+    // The run has read its file: its SAUCE caption and how it was read,
+    // where it was not as DOS reads it, go beside its name.
+    read(caption, reading) {
+      state.named = named.textContent =
+          [file.name, caption, reading].filter(Boolean).join(' \u2014 ');
     },
     ended(output, notes) {
       state.output = output;
@@ -380,7 +387,7 @@
     state.given = 0;
     state.exitCode = null;
     document.body.classList.remove('ended');
-    named.textContent = file.name;
+    state.named = named.textContent = file.name;
     say(file.note || '');
     program.ccall('WebRun', 'number', ['string'], [name], {async: true}).then(function (code) {
       state.running = false;

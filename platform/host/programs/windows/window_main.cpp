@@ -75,7 +75,11 @@ int wmain(int argc, wchar_t** argv) {
     pointers.push_back(nullptr);
     int code = RunViewerOnWindows(
         WindowProgram, [&](const ViewerCommandLine&) { return std::vector<Display*>{&window}; },
-        (int)words.size(), pointers.data());
+        (int)words.size(), pointers.data(),
+        [&](const std::string& caption, const std::string& reading) {
+          std::wstring shown;
+          if (WideFromUtf8(WindowTitle(file, caption, reading), shown)) window.SetTitle(shown);
+        });
     file = window.TakeNextFile();
     if (file.empty()) return code;
     words = WithFile(words, file);

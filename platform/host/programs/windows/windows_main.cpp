@@ -12,7 +12,7 @@
 #include "platform/host/windows/windows_text.h"
 
 int RunViewerOnWindows(const ViewerProgram& program, const DisplayChoice& displays, int argc,
-                       wchar_t** argv) {
+                       wchar_t** argv, const FileShown& shown) {
   // Files and standard streams in binary mode: the bytes written are the
   // bytes the program made, as on every host (no CR put before each LF).
   _fmode = _O_BINARY;
@@ -25,7 +25,7 @@ int RunViewerOnWindows(const ViewerProgram& program, const DisplayChoice& displa
   pointers.push_back(nullptr);
   UINT outputCodePage = GetConsoleOutputCP();
   if (outputCodePage != 0) SetConsoleOutputCP(CP_UTF8);
-  int code = RunViewer(program, displays, argc, pointers.data());
+  int code = RunViewer(program, displays, argc, pointers.data(), shown);
   if (outputCodePage != 0) SetConsoleOutputCP(outputCodePage);
   return code;
 }

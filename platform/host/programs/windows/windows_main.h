@@ -6,4 +6,4 @@
 #include "platform/host/programs/viewer_main.h"
 
 int RunViewerOnWindows(const ViewerProgram& program, const DisplayChoice& displays, int argc,
-                       wchar_t** argv);
+                       wchar_t** argv, const FileShown& shown = {});
