@@ -56,6 +56,18 @@ class WindowsConsoleTest(wine.WineTestCase):
         self.addCleanup(pane.close)
         return pane
 
+    def waitEchoOff(self, pane):
+        """wine takes the terminal's input mode only when the console is first
+        read, which may be after the first page: a key sent before would be
+        echoed by the terminal itself."""
+        tty = pane.show("pane_tty")
+
+        def echo_off():
+            modes = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True, text=True)
+            return "-echo" in modes.stdout.replace(";", " ").split()
+
+        pane.wait("wine's console to take the terminal's input", echo_off)
+
     def press(self, pane, keys):
         """The keys in order, each run of named or literal ones in one write."""
         run = []
@@ -100,6 +112,7 @@ class WindowsConsoleTest(wine.WineTestCase):
                 objects = expect.trace_objects(TRACE, folder, [k for step in steps for k in step])
                 pane = self.start(folder)
                 self.assertScreen(pane, objects[0], "%s, the first page" % name)
+                self.waitEchoOff(pane)
                 at = 0
                 for index, step in enumerate(steps):
                     self.press(pane, step)
