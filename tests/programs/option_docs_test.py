@@ -72,11 +72,11 @@ def from_zsh(completion, program):
         text = f.read()
     section = text.split("  %s)\n" % program)[1].split(";;")[0]
     options = set()
-    for spec in re.findall(r"^\s+('.*)$", section, re.M):
-        flags = re.search(r"\{([^}]*)\}", spec)
+    for word in re.findall(r"^\s+('.*)$", section, re.M):
+        flags = re.search(r"\{([^}]*)\}", word)
         names = flags.group(1).split(",") if flags else \
-            [re.match(r"'(?:\(- \*\))?(--?[\w-]+)", spec).group(1)]
-        after = re.sub(r"\\.", "", spec.split("]", 1)[1])
+            [re.match(r"'(?:\(- \*\))?(--?[\w-]+)", word).group(1)]
+        after = re.sub(r"\\.", "", word.split("]", 1)[1])
         for name in names:
             options.add((name, after.count(":") // 2))
     return options

@@ -371,8 +371,8 @@ std::string Bash() {
   return out;
 }
 
-// zsh: text inside a single-quoted _arguments spec, where ':' and ']' are
-// its own.
+// zsh: text inside one single-quoted _arguments word, where ':' and ']'
+// separate its fields.
 std::string ZshQuoted(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
@@ -404,22 +404,22 @@ std::string ZshAction(const Completion& completion) {
   return "_files -g \"*.(#i)" + alternatives + "(-.)\"";
 }
 
-std::string ZshSpec(const OptionRow& row) {
+std::string ZshOptionLine(const OptionRow& row) {
   // Nothing else after an option that ends the run or stands alone.
   std::string excludes = row.exits || row.alone ? "(- *)" : "";
-  std::string spec = "  ";
+  std::string line = "  ";
   if (row.alias) {
-    if (!excludes.empty()) spec += "'" + excludes + "'";
-    spec += std::string("{") + row.alias + "," + row.flag + "}'";
+    if (!excludes.empty()) line += "'" + excludes + "'";
+    line += std::string("{") + row.alias + "," + row.flag + "}'";
   } else {
-    spec += "'" + excludes + row.flag;
+    line += "'" + excludes + row.flag;
   }
-  spec += "[" + ZshQuoted(row.brief) + "]";
+  line += "[" + ZshQuoted(row.brief) + "]";
   for (int i = 0; i < ArgumentCount(row); ++i) {
-    spec += ":" + ZshQuoted(row.arguments[i].what) + ":" +
+    line += ":" + ZshQuoted(row.arguments[i].what) + ":" +
             ZshQuoted(ZshAction(row.arguments[i].completion).c_str());
   }
-  return spec + "'\n";
+  return line + "'\n";
 }
 
 std::string Zsh() {
@@ -435,7 +435,7 @@ std::string Zsh() {
   for (const ViewerProgram& viewer : Viewers) {
     out += std::string("  ") + viewer.name + ")\n    options=(\n";
     for (const OptionRow& row : ViewerOptions) {
-      if (viewer.Takes(row.programs) && row.apply) out += "    " + ZshSpec(row);
+      if (viewer.Takes(row.programs) && row.apply) out += "    " + ZshOptionLine(row);
     }
     out += "    )\n    ;;\n";
   }
