@@ -83,6 +83,21 @@ PageFind::Match PageFind::Next(const HeldLines& lines, bool forward) {
   return forward ? From(lines, line_, column_ + 1, true) : From(lines, line_, column_, false);
 }
 
+PageFind::Match FindPrompt::Submit(PageFind& find, const HeldLines& lines) {
+  PageFind::Match match;
+  if (text_.empty()) {
+    Close();
+    return match;
+  }
+  match = find.Find(lines, text_);
+  if (match.found) {
+    Close();
+  } else {
+    Note("not found");
+  }
+  return match;
+}
+
 std::string FindPrompt::Line() const {
   std::string line = "/" + text_;
   if (!note_.empty()) line += "  (" + note_ + ")";

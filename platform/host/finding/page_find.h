@@ -95,6 +95,9 @@ class FindPrompt {
   const std::string& text() const { return text_; }
   // Said in the prompt after a find that found nothing.
   void Note(const std::string& note) { note_ = note; }
+  // Enter: the word found from the shown page on. A find that finds closes
+  // the prompt, one that finds nothing says so in it, an empty word closes it.
+  PageFind::Match Submit(PageFind& find, const HeldLines& lines);
   // The prompt's line as shown: "/" and the word, or the note after it.
   std::string Line() const;
 

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint8_t PromptAttribute = 0x70;  // black on light grey
-constexpr char NotFound[] = "not found";
 constexpr uint16_t ShiftF3 = PcKey::ScanOnly(0x56);
 
 uint8_t Low(uint16_t code) { return (uint8_t)code; }
@@ -113,17 +112,8 @@ void PixelDisplay::PromptKey(KeyPath& keys, uint16_t code) {
   if (code == PcKey::Esc) {
     prompt_.Close();
   } else if (code == PcKey::Enter) {
-    if (prompt_.text().empty()) {
-      prompt_.Close();
-    } else {
-      PageFind::Match match = find_.Find(*lines_, prompt_.text());
-      if (match.found) {
-        prompt_.Close();
-        Show(keys, match);
-      } else {
-        prompt_.Note(NotFound);
-      }
-    }
+    PageFind::Match match = prompt_.Submit(find_, *lines_);
+    if (match.found) Show(keys, match);
   } else if (code == PcKey::Backspace) {
     prompt_.Erase();
   } else if (Low(code) >= 0x20 && Low(code) < 0x7F) {

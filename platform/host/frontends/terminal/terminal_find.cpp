@@ -5,7 +5,6 @@
 namespace {
 
 constexpr uint8_t Slash = '/', Backspace = 0x08, Enter = 0x0D, Escape = 0x1B, Delete = 0x7F;
-constexpr char NoMatch[] = "not found";
 
 }  // namespace
 
@@ -43,17 +42,8 @@ bool TerminalFind::Prompted(uint16_t key, KeyPath& keys) {
   if (code == Escape) {
     prompt_.Close();
   } else if (code == Enter) {
-    if (prompt_.text().empty()) {
-      prompt_.Close();
-      return true;
-    }
-    PageFind::Match match = find_.Find(*lines_, prompt_.text());
-    if (match.found) {
-      prompt_.Close();
-      Show(match, keys);
-    } else {
-      prompt_.Note(NoMatch);
-    }
+    PageFind::Match match = prompt_.Submit(find_, *lines_);
+    if (match.found) Show(match, keys);
   } else if (code == Backspace || code == Delete) {
     prompt_.Erase();
   } else if (code >= 0x20) {
