@@ -38,6 +38,7 @@ SCRIPTS = [
     ("terminal/links_test.py", test_main.SKIPPED, False),
     ("programs/exports_test.py", test_main.SKIPPED, True),
     ("terminal/find_run_test.py", test_main.SKIPPED, False),
+    ("terminal/saved_copies_test.py", test_main.SKIPPED, False),
     ("sixel/real_terminals_test.py", test_main.SKIPPED, False),
     ("sixel/pixels_run_test.py", test_main.SKIPPED, False),
     ("sixel/hostile_answers_test.py", test_main.SKIPPED, False),
