@@ -141,6 +141,32 @@ class TerminalRun(unittest.TestCase):
                 self.assertEqual(pane.file("stdout"), b"")
                 self.assert_handed_back(pane)
 
+    def test_ctrl_z_hands_the_terminal_to_the_shell_until_fg(self):
+        # A shell with job control: it takes the terminal back at the stop,
+        # notes its modes, waits for a line, then continues the viewer.
+        folder = tempfile.mkdtemp(dir=self.folder)
+        with open(os.path.join(folder, "f.nfo"), "wb") as f:
+            f.write(numbered(60))
+        pane = Pane(folder, "bash", timeout=TIMEOUT, stdout_to_terminal=True, args=[
+            "-c", "set -m; %s f.nfo; stty -g >during; read go; fg" % QUARVEN])
+        self.panes.append(pane)
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        pane.keys("Down")
+        pane.wait_row(2, "LINE 2 ╔═╗")
+        pane.keys("C-z")
+        pane.wait("the shell's note of the stop", lambda: os.path.exists(
+            os.path.join(folder, "during")))
+        self.assertEqual(pane.file("during"), pane.file("before"), "terminal modes kept while stopped")
+        self.assertEqual(pane.show("alternate_on"), "0", "the shell's screen not shown")
+        self.assertEqual(pane.show("cursor_flag"), "1", "cursor left hidden")
+        pane.keys("Enter")
+        pane.wait_row(2, "LINE 2 ╔═╗")  # drawn again where it was
+        pane.keys("C-c")  # a key again, the page-down one
+        pane.wait_row(2, "LINE 25 ╔═╗")
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assert_handed_back(pane)
+
     def test_a_run_time_error_reports_on_the_shells_screen(self):
         # Reading our own memory from its start fails with EIO: DOS error 161.
         report = r"^Runtime error 161 at 0000:[0-9A-F]{4}\."
