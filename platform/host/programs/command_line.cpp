@@ -220,6 +220,9 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
     if (row.aliases) keys += std::string(" (") + row.aliases + ")";
     std::fprintf(out, "  %-31s%s\n", keys.c_str(), row.does);
   }
+  for (const HostKeyRow& row : HostKeys) {
+    if (program.Takes(row.programs)) std::fprintf(out, "  %-31s%s\n", row.keys, row.does);
+  }
   std::fprintf(out, "\nExit status:\n");
   for (const ExitStatusRow& row : ViewerExitStatuses) {
     if (!program.Takes(row.programs)) continue;

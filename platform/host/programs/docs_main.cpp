@@ -190,6 +190,13 @@ std::string ManKeys() {
     if (row.aliases) out += " (or " + BoldNames(row.aliases) + ")";
     out += "\n" + Roff((Capitalised(row.does) + ".").c_str());
   }
+  for (const HostKeyRow& row : HostKeys) {
+    if (!(row.programs & LinuxPrograms)) continue;
+    out += ".TP\n" + BoldNames(row.keys) + "\n";
+    std::string only = OnlyFor(row.programs);
+    if (!only.empty()) out += ".RB ( " + RoffText(only.c_str()) + "\nonly.)\n";
+    out += Roff((Capitalised(row.does) + ".").c_str());
+  }
   return out;
 }
 
@@ -470,6 +477,12 @@ std::string Readme() {
     out += std::string("| ") + row.keys;
     if (row.aliases) out += std::string(" (or ") + row.aliases + ")";
     out += std::string(" | ") + row.does + " |\n";
+  }
+  for (const HostKeyRow& row : HostKeys) {
+    if (!(row.programs & LinuxPrograms)) continue;
+    std::string only = OnlyFor(row.programs);
+    out += std::string("| ") + row.keys + " | " + (only.empty() ? "" : "(" + only + " only) ") +
+           row.does + " |\n";
   }
   out += "\n| Exit code | Means |\n|---|---|\n";
   for (const ExitStatusRow& row : ViewerExitStatuses) {
