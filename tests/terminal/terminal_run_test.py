@@ -154,8 +154,9 @@ class TerminalRun(unittest.TestCase):
         pane.keys("Down")
         pane.wait_row(2, "LINE 2 ╔═╗")
         pane.keys("C-z")
-        pane.wait("the shell's note of the stop", lambda: os.path.exists(
-            os.path.join(folder, "during")))
+        during = os.path.join(folder, "during")
+        pane.wait("the shell's note of the stop",
+                  lambda: os.path.exists(during) and pane.file("during").endswith(b"\n"))
         self.assertEqual(pane.file("during"), pane.file("before"), "terminal modes kept while stopped")
         self.assertEqual(pane.show("alternate_on"), "0", "the shell's screen not shown")
         self.assertEqual(pane.show("cursor_flag"), "1", "cursor left hidden")
@@ -238,9 +239,19 @@ class TerminalRun(unittest.TestCase):
         self.assert_handed_back(pane)
 
     def test_a_small_terminal_is_asked_to_grow(self):
-        pane = self.start(numbered(40), columns=60, rows=20)
+        for columns, rows in ((60, 20), (24, 12)):
+            with self.subTest(size="%dx%d" % (columns, rows)):
+                self.check_asked_to_grow(columns, rows)
+
+    def check_asked_to_grow(self, columns, rows):
+        pane = self.start(numbered(40), columns=columns, rows=rows)
+        message = ("Make the terminal at least 80x24 to see the viewer (it is now %dx%d)."
+                   % (columns, rows))
         pane.wait("the size message",
-                  lambda: pane.screen()[0].startswith("Make the terminal at least 80x24"))
+                  lambda: pane.screen()[0].startswith("Make the terminal"))
+        # Broken at spaces, no word cut by the terminal's wrap.
+        shown = [line.rstrip() for line in pane.screen()[:rows] if line.strip()]
+        self.assertEqual(" ".join(shown), message)
         pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
         pane.wait_row(2, "LINE 1 ╔═╗")
         self.assertEqual(pane.screen()[0], HEADER)
