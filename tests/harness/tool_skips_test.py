@@ -25,6 +25,7 @@ SCRIPTS = [
     ("window/window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
+    ("windows/windows_window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
     ("windows/windows_installer_test.py", test_main.SKIPPED, False),
     ("windows/windows_stop_test.py", test_main.SKIPPED, False),
