@@ -12,6 +12,7 @@
 #include <thumbcache.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -53,6 +54,26 @@ constexpr CLSID FreeThreadedMarshaler = {
 LONG liveObjects = 0, serverLocks = 0;
 // One run at a time in the process: the run time's state is global.
 SRWLOCK drawing = SRWLOCK_INIT;
+// An exception out of a run (memory ran out) leaves the run time's state
+// unknown: no run follows in this process, and each call gives E_FAIL.
+bool runTimeLost = false;
+
+// The one drawing in the process, from a stop request cleared to the lock
+// let go, however the drawing ends.
+class DrawingLock {
+ public:
+  DrawingLock() {
+    AcquireSRWLockExclusive(&drawing);
+    ClearStopRequest();
+  }
+  ~DrawingLock() {
+    if (std::uncaught_exceptions() > 0) runTimeLost = true;
+    ClearStopRequest();
+    ReleaseSRWLockExclusive(&drawing);
+  }
+  DrawingLock(const DrawingLock&) = delete;
+  DrawingLock& operator=(const DrawingLock&) = delete;
+};
 
 bool TimeIsUp(DWORD startMs) { return GetTickCount() - startMs >= MaxThumbnailMs; }
 
@@ -342,8 +363,8 @@ class Thumbnailer : public IThumbnailProvider, public IInitializeWithStream {
     if (BeginsAsXml(run.memoryFile.substr(0, XmlLookBytes))) return false;
     DWORD usedMs = GetTickCount() - startMs;
     if (usedMs >= MaxThumbnailMs) return false;
-    AcquireSRWLockExclusive(&drawing);
-    ClearStopRequest();
+    DrawingLock lock;
+    if (runTimeLost) return false;
     int code = -1;
     bool stopped = true;
     {
@@ -355,8 +376,6 @@ class Thumbnailer : public IThumbnailProvider, public IInitializeWithStream {
         stopped = StopRequested();
       }
     }
-    ClearStopRequest();
-    ReleaseSRWLockExclusive(&drawing);
     return !stopped && code == 0 && !pixels.empty();
   }
 
