@@ -90,7 +90,15 @@ def gone(pids, what, grace=GRACE):
             os.kill(p, signal.SIGKILL)
         except OSError:
             pass
-    _reap(left)
+    # A killed process dies a little later: wait until each has, so that
+    # what it leaves is reaped and no caller still sees it.
+    deadline = time.monotonic() + 5.0
+    while True:
+        _reap(left)
+        left = {p for p in left if _alive(p)}
+        if not left or time.monotonic() >= deadline:
+            break
+        time.sleep(0.01)
     return ("%s left running: %s" % (what, "; ".join(names))) if names else ""
 
 
