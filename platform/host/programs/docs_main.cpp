@@ -268,8 +268,9 @@ std::string BashArgument(const Completion& completion) {
 std::string Bash() {
   std::string out =
       "# bash completion for quarven and quarven-window, made by quarven-docs from the\n"
-      "# option table: their options, and for a FILE the NFO files (*.nfo, *.diz in\n"
-      "# any case) and folders first, every file where there is none; each\n"
+      "# option table: their options, and for a FILE the text art (*.nfo, *.diz,\n"
+      "# *.ans, *.asc, *.bin in any case) and folders first, every file where there\n"
+      "# is none; each\n"
       "# option's arguments as its row says.\n"
       "\n"
       "# COMPREPLY: the names beginning with $1 of the files whose lower-case name\n"
@@ -433,8 +434,9 @@ std::string Zsh() {
   std::string out =
       "#compdef quarven quarven-window\n"
       "# zsh completion for quarven and quarven-window, made by quarven-docs from\n"
-      "# the option table: their options, and for a FILE the NFO files (*.nfo, *.diz\n"
-      "# in any case) and folders first, every file where there is none; each\n"
+      "# the option table: their options, and for a FILE the text art (*.nfo, *.diz,\n"
+      "# *.ans, *.asc, *.bin in any case) and folders first, every file where there\n"
+      "# is none; each\n"
       "# option's arguments as its row says.\n"
       "\n"
       "local -a options\n"
