@@ -146,10 +146,19 @@ void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& 
 // reply dropped, a key passed on.
 void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   if (kind_ == Kind::String) {
-    // The kitty graphics query's answer: _G, the query's id, then OK. No
-    // other string is asked for, and none is a key.
-    static const std::string KittyOk = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";OK\x1b\\";
-    if (held_ == KittyOk) terminal.kittyGraphics = true;
+    // The kitty graphics query's answer: _G, the query's id, then OK; any
+    // other kitty graphics answer but OK is an error. No other string is
+    // asked for, and none is a key.
+    static const std::string KittyQueryAnswer = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";";
+    size_t message = held_.find(';');
+    if (held_.compare(0, 3, KittyCommandStart) == 0 && message != std::string::npos) {
+      bool ok = held_.compare(message, std::string::npos, ";OK\x1b\\") == 0;
+      if (held_.compare(0, message + 1, KittyQueryAnswer) == 0) {
+        terminal.kittyGraphics |= ok;
+      } else {
+        terminal.kittyRefused |= !ok;
+      }
+    }
     Drop();
     return;
   }

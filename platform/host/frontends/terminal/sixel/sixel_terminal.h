@@ -24,6 +24,7 @@ struct SixelTerminal {
   int colourRegisters = 0;
   int largestWidth = 0, largestHeight = 0;  // the largest image it shows
   bool kittyGraphics = false;               // it answered the kitty graphics query with OK
+  bool kittyRefused = false;  // it answered a kitty graphics command (not the query) with an error
 };
 
 // The questions, the device attributes last: terminals answer in order, so
