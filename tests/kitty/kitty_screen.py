@@ -9,6 +9,7 @@ without a placement. A command that refers to an image not held is noted."""
 import base64
 import os
 import re
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -83,7 +84,11 @@ class KittyScreen:
         if action in "tT":  # an image of the same id goes, with its placements
             for key in [k for k in self.placements if k[0] == image]:
                 del self.placements[key]
-            self.images[image] = self._decode(payload)
+            self.images.pop(image, None)
+            decoded = self._decode(payload)
+            if decoded is None:  # a transfer cut short: no image, as kitty refuses it
+                return
+            self.images[image] = decoded
         if action in "Tp":
             if image not in self.images:
                 self.errors.append(keys)
@@ -111,7 +116,10 @@ class KittyScreen:
 
     def _decode(self, payload):
         if payload not in self.decoded:
-            self.decoded[payload] = rgb(base64.b64decode(payload), False)
+            try:
+                self.decoded[payload] = rgb(base64.b64decode(payload), False)
+            except (subprocess.CalledProcessError, ValueError):
+                self.decoded[payload] = None
         return self.decoded[payload]
 
     def pixels(self):
