@@ -27,9 +27,10 @@ foreach(program IN ITEMS quarven quarven-window)
   add_dependencies(${program} windows-icon)
 endforeach()
 
-# The installer's custom actions (the extensions' defaults), a DLL that the
-# installer carries and does not install.
+# The installer's custom actions (the extensions' defaults and thumbnail
+# handler), a DLL that the installer carries and does not install.
 add_library(quarven-setup MODULE packaging/windows/free_defaults.cpp)
+target_link_libraries(quarven-setup PRIVATE msi)
 set_target_properties(quarven-setup PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(quarven-setup PRIVATE -static-libgcc -static-libstdc++ -s)
 
@@ -72,16 +73,22 @@ else()
   set(QUARVEN_MSI_RUN)
   set(QUARVEN_MSI_AFTER ${CMAKE_COMMAND} -E true)
 endif()
-# wixl takes the architecture as -a (it refuses Package's Platform).
+# wixl takes the architecture as -a (it refuses Package's Platform), and
+# makes rollback custom actions immediate ones: msi_rollback_actions.py
+# marks them as the source says.
 find_program(WIXL wixl)
 if(WIXL)
   add_custom_command(OUTPUT ${QUARVEN_WINDOWS_NAME}.msi
     COMMAND ${QUARVEN_MSI_BEFORE}
     COMMAND ${QUARVEN_MSI_RUN} ${WIXL} -a x64 -D Version=${PROJECT_VERSION} ${QUARVEN_MSI_CODES}
             -o ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
+    COMMAND ${QUARVEN_MSI_RUN} ${Python3_EXECUTABLE}
+            ${CMAKE_SOURCE_DIR}/packaging/windows/msi_rollback_actions.py
+            ${QUARVEN_WINDOWS_NAME}.msi quarven.wxs
     COMMAND ${QUARVEN_MSI_AFTER}
     DEPENDS quarven quarven-window quarven-setup quarven-thumbnails ${QUARVEN_ICO}
             ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/quarven.wxs
+            ${CMAKE_SOURCE_DIR}/packaging/windows/msi_rollback_actions.py
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     COMMENT "Building the Windows installer")
   add_custom_target(windows-msi ALL DEPENDS ${QUARVEN_WINDOWS_NAME}.msi)

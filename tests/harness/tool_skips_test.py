@@ -11,7 +11,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
 import test_main  # noqa: E402
+import windows_installer_test  # noqa: E402
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -26,7 +28,9 @@ SCRIPTS = [
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
-    ("windows/windows_installer_test.py", test_main.SKIPPED, False),
+    # Its zip case needs no tool: it runs where the zip is (a build-windows
+    # folder below the folder it runs in, or QUARVEN_WINDOWS_BIN).
+    ("windows/windows_installer_test.py", test_main.SKIPPED, bool(windows_installer_test.ZIPS)),
     ("windows/windows_stop_test.py", test_main.SKIPPED, False),
     ("windows/windows_thumbnail_test.py", test_main.SKIPPED, False),
     ("terminal/gnu_screen_test.py", test_main.SKIPPED, False),

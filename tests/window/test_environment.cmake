@@ -1,7 +1,7 @@
-# The software OpenGL driver under Xvfb leaks at exit from code loaded and
-# unloaded without symbols, which no suppression can name; the window
-# program's own code is covered by the rasteriser and layout unit tests.
-list(APPEND environment "ASAN_OPTIONS=detect_leaks=0")
+# The window program's leaks are checked with the unwinder that names the
+# GL driver's frames (tests/CMakeLists.txt).
+list(FILTER environment EXCLUDE REGEX "^LSAN_OPTIONS=")
+list(APPEND environment "${QUARVEN_WINDOW_LSAN_OPTIONS}")
 
 # A desktop portal's file chooser on a session bus of the test's own, where
 # libdbus is found (the window asks the portal then).

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """The installer under wine: msiexec /i /qn puts both programs and the
 README in Program Files\\quarven and the window in the Start menu; .nfo
-and .diz offer the window under "Open with" and in Default Apps and get
-Explorer's thumbnail handler (its class in the installed DLL), and it
-becomes the default only of an extension no program owns; a newer version
+and .diz offer the window under "Open with" and in Default Apps, and it
+becomes the default and Explorer's thumbnail handler (its class in the
+installed DLL) only of an extension where no program is; a newer version
 replaces the older one (one product installed, the newer's version), an
 older one is refused over a newer; msiexec /x removes every file and the
-shortcut, and leaves the extensions' keys as they were, a default that
-another program set afterwards included. The zip holds both programs and
-the README."""
+shortcut, and leaves the extensions' keys as they were, a default and a
+handler that another program set afterwards included. An install or an
+uninstall that fails after the defaults were taken or given back leaves
+them as they were before it. The zip holds both programs and the README."""
 
 import glob
 import os
@@ -33,6 +34,25 @@ FILES = ["quarven.exe", "quarven-window.exe", "README.txt"]
 INSTALLED = FILES + ["quarven-thumbnails.dll"]
 THUMBNAIL_CLASS = "{7BF53945-731C-454D-B7A5-6FAEB665136D}"
 THUMBNAIL_HANDLER = "{e357fccd-a995-4576-b01f-234630154e96}"
+# Another program's thumbnail handler.
+OTHER_THUMBNAILS = "{0C5A3E2B-6D41-4F8A-9B27-E1D3C5A7F904}"
+# Makes a test installer fail after the defaults were taken (just after
+# WriteRegistryValues) or given back (just after GiveBackDefaults) where
+# QUARVEN_FAIL is set: a deferred action whose program exits with 1, put in
+# before each anchor.
+FAILING = {
+    "    <InstallExecuteSequence>": """
+    <Property Id="QUARVEN_CMD" Value="C:\\windows\\system32\\cmd.exe"/>
+    <CustomAction Id="FailAfterTaking" Property="QUARVEN_CMD" ExeCommand="/c exit 1"
+                  Execute="deferred" Impersonate="no" Return="check"/>
+    <CustomAction Id="FailAfterGivingBack" Property="QUARVEN_CMD" ExeCommand="/c exit 1"
+                  Execute="deferred" Impersonate="no" Return="check"/>""",
+    "    </InstallExecuteSequence>": """
+      <Custom Action="FailAfterTaking" Sequence="5001">QUARVEN_FAIL AND NOT REMOVE~="ALL"</Custom>
+      <Custom Action="FailAfterGivingBack" Sequence="2602">QUARVEN_FAIL AND REMOVE~="ALL"</Custom>""",
+}
+ROLLBACK_ACTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "packaging", "windows", "msi_rollback_actions.py")
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
 
@@ -87,16 +107,28 @@ class WindowsInstallerTest(wine.WineTestCase):
                 found.append(fields[2])
         return found
 
-    def build(self, version):
-        """The installer again, of another version, from the same source."""
+    def build(self, version, failing=False):
+        """The installer again, of another version, from the same source, as
+        make windows builds it; failing, with FAILING's actions added."""
         if not shutil.which("wixl"):
             self.skipTest("needs wixl")
         for name in INSTALLED + ["quarven.wxs", "quarven-setup.dll", "quarven.ico"]:
             shutil.copy(os.path.join(wine.WINDOWS_BIN, name), self.folder)
+        source = os.path.join(self.folder, "quarven.wxs")
+        if failing:
+            with open(source) as f:
+                text = f.read()
+            for anchor, added in FAILING.items():
+                self.assertEqual(text.count(anchor), 1, anchor)
+                text = text.replace(anchor, added.lstrip("\n") + "\n" + anchor)
+            with open(source, "w") as f:
+                f.write(text)
         out = os.path.join(self.folder, f"quarven-{version}.msi")
         subprocess.run(["wixl", "-a", "x64", "-D", f"Version={version}", "-D", "ProductCode=*",
-                        "-D", "PackageCode=*", "-o", out, "quarven.wxs"], cwd=self.folder,
+                        "-D", "PackageCode=*", "-o", out, source], cwd=self.folder,
                        check=True, capture_output=True)
+        subprocess.run([sys.executable, ROLLBACK_ACTIONS, out, source], check=True,
+                       capture_output=True)
         return out
 
     def classes(self):
@@ -111,14 +143,31 @@ class WindowsInstallerTest(wine.WineTestCase):
         else:
             self.wine("reg", "delete", key, "/f")
 
+    def handler_key(self, extension):
+        return f"HKLM\\Software\\Classes\\{extension}\\ShellEx\\{THUMBNAIL_HANDLER}"
+
+    def handler(self, extension):
+        """The class of an extension's thumbnail handler, or None."""
+        listing = self.wine("reg", "query", self.handler_key(extension), "/ve")[1]
+        found = re.search(r"REG_SZ\s+(\S+)", listing)
+        return found.group(1) if found else None
+
+    def state(self):
+        """The extensions' keys and the viewer's own, with its record."""
+        return dict(self.classes(), quarven=self.wine("reg", "query", r"HKLM\Software\quarven",
+                                                       "/s")[1])
+
     def offered(self, extension):
         """The file types that "Open with" offers for an extension."""
         listing = self.wine("reg", "query", f"HKCR\\{extension}\\OpenWithProgids")[1]
         return [line.split()[0] for line in listing.splitlines() if line.startswith("    ")]
 
     def test_a_guest_of_owned_extensions_over_an_older_version_and_removed(self):
-        # Windows gives .nfo to System Information; .diz is nobody's.
+        # Windows gives .nfo to System Information, and another program draws
+        # its thumbnails; .diz is nobody's.
         self.set_default(".nfo", "MSInfoFile")
+        self.assertEqual(self.wine("reg", "add", self.handler_key(".nfo"), "/ve", "/d",
+                                   OTHER_THUMBNAILS, "/f")[0], 0)
         self.set_default(".diz", None)
         before = self.classes()
         installer = INSTALLERS[0]
@@ -137,8 +186,12 @@ class WindowsInstallerTest(wine.WineTestCase):
                 self.assertEqual(self.offered(extension), ["quarven.nfo"])
         window = r'"C:\Program Files\quarven\quarven-window.exe" "%1"'
         self.assertEqual(self.cmd("ftype quarven.nfo"), "quarven.nfo=" + window)
+        # The same for the thumbnail handler.
+        self.assertEqual(self.handler(".nfo"), OTHER_THUMBNAILS)
+        self.assertEqual(self.handler(".diz"), THUMBNAIL_CLASS)
         record = self.wine("reg", "query", r"HKLM\Software\quarven\Defaults")[1]
         self.assertIn(".diz", record)
+        self.assertIn(f".diz\\ShellEx\\{THUMBNAIL_HANDLER}", record)
         self.assertNotIn(".nfo", record)
         # Default Apps finds the viewer's capabilities.
         capabilities = self.wine("reg", "query", r"HKLM\Software\RegisteredApplications",
@@ -148,13 +201,8 @@ class WindowsInstallerTest(wine.WineTestCase):
                                  r"HKLM\Software\quarven\Capabilities\FileAssociations")[1]
         for extension in (".nfo", ".diz"):
             self.assertRegex(associations, extension.replace(".", r"\.") + r"\s+REG_SZ\s+quarven\.nfo")
-        # Explorer finds the thumbnail handler for both extensions, in the
-        # installed DLL, in the apartment it calls it from.
-        for extension in (".nfo", ".diz"):
-            with self.subTest(thumbnails=extension):
-                key = f"HKCR\\{extension}\\ShellEx\\{THUMBNAIL_HANDLER}"
-                handler = self.wine("reg", "query", key, "/ve")[1]
-                self.assertIn(THUMBNAIL_CLASS, handler)
+        # Explorer finds the thumbnail handler in the installed DLL, in the
+        # apartment it calls it from.
         server = self.wine("reg", "query", f"HKCR\\CLSID\\{THUMBNAIL_CLASS}\\InprocServer32")[1]
         self.assertIn(r"C:\Program Files\quarven\quarven-thumbnails.dll", server)
         self.assertRegex(server, r"ThreadingModel\s+REG_SZ\s+Apartment")
@@ -183,18 +231,39 @@ class WindowsInstallerTest(wine.WineTestCase):
                 self.assertNotEqual(self.wine("reg", "query", key)[0], 0)
         self.assertEqual(self.cmd("ftype quarven.nfo"), "")
 
-    def test_a_default_another_program_takes_afterwards_stays(self):
+    def test_a_default_and_a_handler_another_program_takes_afterwards_stay(self):
         self.set_default(".nfo", None)
         self.set_default(".diz", None)
         installer = INSTALLERS[0]
         self.assertEqual(self.msiexec("/i", installer, "/qn"), 0)
         self.assertEqual(self.cmd("assoc .nfo"), ".nfo=quarven.nfo")
-        self.set_default(".nfo", "OtherViewer.nfo")
+        self.assertEqual(self.handler(".nfo"), THUMBNAIL_CLASS)
+        taken = {"HKLM\\Software\\Classes\\.nfo": "OtherViewer.nfo",
+                 self.handler_key(".nfo"): OTHER_THUMBNAILS}
+        for key, value in taken.items():
+            self.assertEqual(self.wine("reg", "add", key, "/ve", "/d", value, "/f")[0], 0)
         self.assertEqual(self.msiexec("/x", installer, "/qn"), 0)
         self.assertEqual(self.cmd("assoc .nfo"), ".nfo=OtherViewer.nfo")
-        # The one the viewer took and still held is given back whole.
+        self.assertEqual(self.handler(".nfo"), OTHER_THUMBNAILS)
+        # The ones the viewer took and still held are given back whole.
         self.assertNotEqual(self.wine("reg", "query", r"HKCR\.diz")[0], 0)
         self.assertEqual(self.offered(".nfo"), [])
+        self.set_default(".nfo", None)
+
+    def test_a_failed_install_or_uninstall_leaves_things_as_they_were(self):
+        self.set_default(".nfo", "MSInfoFile")
+        self.set_default(".diz", None)
+        before = self.state()
+        failing = self.build("0.0.2", failing=True)
+        # Each run fails after the defaults and handlers were taken or given
+        # back, and is rolled back; the same run then passes.
+        for action in ("/i", "/x"):
+            with self.subTest(action):
+                state = self.state()
+                self.assertNotEqual(self.msiexec(action, failing, "/qn", "QUARVEN_FAIL=1"), 0)
+                self.assertEqual(self.state(), state)
+                self.assertEqual(self.msiexec(action, failing, "/qn"), 0)
+        self.assertEqual(self.state(), before)
 
     def test_a_newer_version_replaces_and_an_older_is_refused(self):
         installer = INSTALLERS[0]

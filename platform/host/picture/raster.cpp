@@ -64,10 +64,10 @@ uint32_t TextColourRgb(const Machine& machine, int textColour) {
   return DacRgb(machine.textColourDac(textColour));
 }
 
-Raster::Raster()
-    : dots_(PictureWidth * PictureHeight),
-      previousDots_(PictureWidth * PictureHeight),
-      pixels_(PictureWidth * PictureHeight) {}
+// The dots of the picture before, and the pixels, are made at their first
+// use: a picture drawn once (a thumbnail) compares with none, and a display
+// that copies the dots itself never asks for pixels.
+Raster::Raster() : dots_(PictureWidth * PictureHeight) {}
 
 void Raster::MarksOfRow(int row, CellMark* marks) const {
   for (int column = 0; column < ScreenColumns; ++column) marks[column] = CellMark::None;
@@ -135,7 +135,11 @@ void Raster::DrawCursor(const Machine& machine, int height) {
 }
 
 bool Raster::Draw(const Machine& machine, BlinkPhase phase) {
-  dots_.swap(previousDots_);
+  // Every dot is drawn again below, so the buffers swap without clearing.
+  if (drawn_) {
+    if (previousDots_.empty()) previousDots_.resize(dots_.size());
+    dots_.swap(previousDots_);
+  }
   uint32_t previousColours[TextColours];
   std::memcpy(previousColours, colours_, sizeof colours_);
   for (int i = 0; i < TextColours; ++i) colours_[i] = TextColourRgb(machine, i);
@@ -162,6 +166,7 @@ void Raster::ColourLine(int y, uint32_t* out) const {
 
 const uint32_t* Raster::pixels() const {
   if (!pixelsMade_) {
+    pixels_.resize(PictureWidth * PictureHeight);
     for (int y = 0; y < PictureHeight; ++y) ColourLine(y, &pixels_[y * PictureWidth]);
     pixelsMade_ = true;
   }
