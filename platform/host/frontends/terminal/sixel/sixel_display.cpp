@@ -123,8 +123,8 @@ bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   } else if (shownValid_ && !recoloured) {
     const uint8_t* before = shownDots_.data();
     if (scrolls_) {
-      RegionScroll scroll = ChooseRegionScroll(before, now.dots, at_, bandCellHeight_, bandRows_,
-                                               scrolled_.data());
+      RegionScroll scroll =
+          ChooseRegionScroll(before, now.dots, at_, bandCellHeight_, bandRows_, scrolled_.data());
       if (scroll.rows != 0) {
         out_ = RegionScrollCodes(scroll);
         scrollInFlight_ = true;
@@ -209,9 +209,8 @@ bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
 bool SixelDisplay::AppendBands(const SixelPicture& now, const uint8_t* before, bool (*giveUp)()) {
   int lastRow = -1, firstRow = -1;
   for (int py = 0; py <= PictureHeight; ++py) {
-    bool changed =
-        py < PictureHeight && std::memcmp(now.dots + py * PictureWidth, before + py * PictureWidth,
-                                          PictureWidth) != 0;
+    bool changed = py < PictureHeight && std::memcmp(now.dots + py * PictureWidth,
+                                                     before + py * PictureWidth, PictureWidth) != 0;
     if (changed) {
       if (bandCellHeight_ == 0) {
         shownValid_ = false;

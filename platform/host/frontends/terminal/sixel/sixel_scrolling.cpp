@@ -120,7 +120,8 @@ RegionScroll ChooseRegionScroll(const uint8_t* shown, const uint8_t* now, const 
       int runStart = 0, runEnd = 0;
       for (int y = 0, start = -1; y <= PictureHeight; ++y) {
         int from = y + sign * dots;
-        bool moved = y < PictureHeight && from >= 0 && from < PictureHeight && Same(is, y, was, from);
+        bool moved =
+            y < PictureHeight && from >= 0 && from < PictureHeight && Same(is, y, was, from);
         if (moved && start < 0) start = y;
         if (!moved && start >= 0) {
           if (y - start > runEnd - runStart) runStart = start, runEnd = y;

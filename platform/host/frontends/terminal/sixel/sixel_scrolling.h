@@ -30,9 +30,9 @@ constexpr uint8_t UnknownDot = 0xFF;
 // The scroll of the terminal's picture, shown (PictureWidth x PictureHeight
 // dots, as placed by at), that leaves the least to draw for now in bands of
 // cell rows of cellHeight pixels (rows, and images), each moved row landing
-// exactly where now has the same dots; the last of the screen's rows is never in it (an image at the
-// cursor there would scroll the screen). `after` gets what the terminal
-// shows once scrolled; none (rows 0) where no scroll saves a row.
+// exactly where now has the same dots; the last of the screen's rows is never in it (an image at
+// the cursor there would scroll the screen). `after` gets what the terminal shows once scrolled;
+// none (rows 0) where no scroll saves a row.
 RegionScroll ChooseRegionScroll(const uint8_t* shown, const uint8_t* now, const SixelPlacement& at,
                                 int cellHeight, int screenRows, uint8_t* after);
 

@@ -32,8 +32,7 @@ int AtMost(int value, int most) { return value < most ? value : most; }
 // DECRQM of mode 80, the colour registers and largest image
 // (XTSMGRAPHICS), the cell and text-area sizes, the terminal's name and
 // version (XTVERSION) and identification (DA2), the device attributes.
-const char SixelQuestions[] =
-    "\x1b[?80$p\x1b[?1;1S\x1b[?2;1S\x1b[14t\x1b[16t\x1b[>0q\x1b[>c\x1b[c";
+const char SixelQuestions[] = "\x1b[?80$p\x1b[?1;1S\x1b[?2;1S\x1b[14t\x1b[16t\x1b[>0q\x1b[>c\x1b[c";
 const char SizeQuestions[] = "\x1b[14t\x1b[16t\x1b[c";
 
 void SixelReplyParser::Drop() {
