@@ -63,7 +63,8 @@ struct Standing {
 
 // The plan as text, three characters a claim in Claims' order, each after a
 // space but the first: the holder ('f', 'q' or 'o'), the missing keys (a
-// digit) and the recorded keys (a digit, or '-' for no record).
+// digit) and the recorded keys (a digit, or '-' for no record); PlanChars
+// with the terminating null.
 constexpr int PlanChars = ClaimCount * 4;
 // The deferred actions given the plan, by their names in the installer.
 constexpr const wchar_t* PlannedActions[] = {L"TakeFreeDefaults", L"UndoTakeFreeDefaults",

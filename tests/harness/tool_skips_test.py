@@ -27,6 +27,7 @@ SCRIPTS = [
     ("window/window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_picture_test.py", test_main.SKIPPED, False),
     ("windows/windows_window_test.py", test_main.SKIPPED, False),
+    ("windows/windows_window_acts_test.py", test_main.SKIPPED, False),
     ("windows/windows_console_test.py", test_main.SKIPPED, False),
     # Its zip case needs no tool: it runs where the zip is (a build-windows
     # folder below the folder it runs in, or QUARVEN_WINDOWS_BIN).

@@ -82,6 +82,50 @@ TEST(KittyGraphics, AnImageGoesInChunksTheFirstCarryingTheKeys) {
   }
 }
 
+TEST(KittyGraphics, PlacementsByIdAskForErrorsOnlyAndEveryChunkSaysSo) {
+  KittyPlace place;
+  place.offsetX = 4;
+  place.offsetY = 7;
+  place.placement = 3;
+  place.errorsWanted = true;
+  std::string out;
+  AppendKittyPlace(1234567, place, out);
+  EXPECT_EQ(out, "\x1b_Ga=p,i=1234567,p=3,X=4,Y=7,C=1,q=1\x1b\\");
+  out.clear();
+  AppendKittyUnplace(1234567, 3, out);
+  EXPECT_EQ(out, "\x1b_Ga=d,d=i,i=1234567,p=3,q=2\x1b\\");
+  out.clear();
+  AppendKittyShow(1234567, KittyFormat::Png, 720, 16, std::string(2 * 3072 + 1, 'x'), place, out);
+  std::vector<Command> commands = Commands(out);
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].keys, "a=T,i=1234567,p=3,f=100,X=4,Y=7,C=1,q=1,m=1");
+  EXPECT_EQ(commands[1].keys, "m=1,q=1");
+  EXPECT_EQ(commands[2].keys, "m=0,q=1");
+}
+
+TEST(KittyGraphics, AnErrorAnswerToACommandIsARefusalAndNeverKeys) {
+  struct Case {
+    std::string answer;
+    bool refused;
+  } cases[] = {
+      {"\x1b_Gi=1234567,p=3;ENOENT:Put command refers to non-existent image\x1b\\", true},
+      {"\x1b_Gi=1234567;ENOSPC:no space\x1b\\", true},
+      {"\x1b_Gi=1234567,p=3;OK\x1b\\", false},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no graphics\x1b\\", false},  // the query's: no protocol
+      {"\x1b_Gi=1234567;EINVAL" + std::string(400, 'x') + "\x1b\\", false},  // overlong: dropped
+      {"\x1b_Gi=1234567;ENOENT", false},  // broken off by the next answer
+  };
+  for (const Case& c : cases) {
+    SixelTerminal terminal;
+    std::string keys;
+    SixelReplyParser parser;
+    for (char b : "j" + c.answer + "\x1b[?62;22ck") parser.Feed((uint8_t)b, terminal, keys);
+    EXPECT_EQ(terminal.kittyRefused, c.refused) << c.answer;
+    EXPECT_FALSE(terminal.kittyGraphics) << c.answer;
+    EXPECT_EQ(keys, "jk") << c.answer;
+  }
+}
+
 TEST(KittyGraphics, RawPixelsCarryTheirSizeAndDeletionFreesTheData) {
   std::string out;
   AppendKittyShow(1, KittyFormat::Rgb, 2, 1, std::string(6, '\0'), KittyPlace(), out);

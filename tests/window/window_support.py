@@ -346,11 +346,37 @@ class _X11:
 
 def xdnd_drop(display, window, path, timeout=10):
     """Drops the file at path on the window as a file manager does (XDND,
-    version 5): enter, a position over its middle, the drop, then the
-    file's URI handed over as text/uri-list through XdndSelection."""
+    version 5): enter, a position over its middle, the drop, and the file's
+    URI handed over as text/uri-list through XdndSelection whenever the
+    window asks for it (at the drop, or already at the enter, as wine does)."""
     import urllib.parse
     x = _X11(display)
     target = int(window)
+    uri = ("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n").encode()
+
+    def hand_over(event):
+        request = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.SelectionRequest))[0]
+        x.x.XChangeProperty(x.display, request.requestor, request.property, request.target,
+                            8, 0, uri, len(uri))
+        reply = x.SelectionNotify()
+        reply.type = 31  # SelectionNotify
+        reply.requestor, reply.selection = request.requestor, request.selection
+        reply.target, reply.property, reply.time = (request.target, request.property,
+                                                    request.time)
+        x.x.XSendEvent(x.display, request.requestor, 0, 0, ctypes.byref(reply))
+        x.x.XFlush(x.display)
+
+    def wait_for_message(kind, deadline):
+        """The next client message of kind, answering requests meanwhile."""
+        while True:
+            event = x.next_event(deadline)
+            if event.type == 30:  # SelectionRequest
+                hand_over(event)
+            elif event.type == 33:
+                message = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.ClientMessage))[0]
+                if message.message_type == kind:
+                    return message
+
     try:
         source = x.x.XCreateSimpleWindow(x.display, x.x.XDefaultRootWindow(x.display),
                                          0, 0, 1, 1, 0, 0, 0)
@@ -364,33 +390,10 @@ def xdnd_drop(display, window, path, timeout=10):
         x.message(target, "XdndPosition",
                   [source, 0, (cx.value << 16) | cy.value, 0, x.atom("XdndActionCopy")])
         deadline = time.monotonic() + timeout
-        status, finished = x.atom("XdndStatus"), x.atom("XdndFinished")
-        while True:
-            event = x.next_event(deadline)
-            if event.type == 33:
-                message = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.ClientMessage))[0]
-                if message.message_type == status:
-                    if not message.data[1] & 1:
-                        raise RuntimeError("the window refused the drag")
-                    break
+        status = wait_for_message(x.atom("XdndStatus"), deadline)
+        if not status.data[1] & 1:
+            raise RuntimeError("the window refused the drag")
         x.message(target, "XdndDrop", [source, 0, 0, 0, 0])
-        uri = ("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n").encode()
-        while True:
-            event = x.next_event(deadline)
-            if event.type == 30:  # SelectionRequest
-                request = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.SelectionRequest))[0]
-                x.x.XChangeProperty(x.display, request.requestor, request.property, request.target,
-                                    8, 0, uri, len(uri))
-                reply = x.SelectionNotify()
-                reply.type = 31  # SelectionNotify
-                reply.requestor, reply.selection = request.requestor, request.selection
-                reply.target, reply.property, reply.time = (request.target, request.property,
-                                                            request.time)
-                x.x.XSendEvent(x.display, request.requestor, 0, 0, ctypes.byref(reply))
-                x.x.XFlush(x.display)
-            elif event.type == 33:
-                message = ctypes.cast(ctypes.byref(event), ctypes.POINTER(x.ClientMessage))[0]
-                if message.message_type == finished:
-                    return
+        wait_for_message(x.atom("XdndFinished"), deadline)
     finally:
         x.x.XCloseDisplay(x.display)

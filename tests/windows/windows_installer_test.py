@@ -251,7 +251,9 @@ class WindowsInstallerTest(wine.WineTestCase):
         self.set_default(".nfo", None)
 
     def test_a_failed_install_or_uninstall_leaves_things_as_they_were(self):
-        self.set_default(".nfo", "MSInfoFile")
+        # .nfo's default is another program's, and longer than any name the
+        # viewer writes: it stays that program's.
+        self.set_default(".nfo", "OtherViewer.NfoDocument." + "LongerThanAnyNameTheViewerWrites" * 2)
         self.set_default(".diz", None)
         before = self.state()
         failing = self.build("0.0.2", failing=True)

@@ -4,7 +4,9 @@ built for Windows apart from the unit tests):
 created through COM, given each file as a stream and asked for 256 pixels,
 it gives a 32-bit bitmap with the pixels of quarven --thumbnail 256 on Linux.
 A stream it cannot read, or an XML document, gives E_FAIL and no bitmap; a
-stream without end is read only as far as its cap."""
+stream without end is read only as far as its cap; one that stalls gives
+E_FAIL at the time limit, and the next call works. No call leaves the host's
+timer period raised."""
 
 import os
 import shutil
@@ -28,15 +30,18 @@ SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
 SAMPLE = os.path.join(SOURCE, "samples", "QUARVEN.NFO")
 DLL = os.path.join(wine.WINDOWS_BIN, "quarven-thumbnails.dll")
 SIZE = 256
+# The handler's limit on reading and drawing, and what a loaded machine adds.
+LIMIT_MS, SLACK_MS = 5000, 1500
 S_OK, E_FAIL = 0, 0x80004005
 WTSAT_RGB = 1
 
 
-def sauce(width, rows):
-    """A SAUCE record for ANSI art of width x rows, after its end mark."""
+def sauce(width, rows, data_type=1, file_type=1, flags=0):
+    """A SAUCE record (ANSI art of width x rows unless told), after its end mark."""
     record = (b"SAUCE00" + b"Title".ljust(35) + b"Author".ljust(20) + b"Group".ljust(20) +
-              b"20270103" + b"\0\0\0\0" + bytes([1, 1]) + width.to_bytes(2, "little") +
-              rows.to_bytes(2, "little") + b"\0" * 4 + b"\0" + b"\0" + b"\0" * 22)
+              b"20270103" + b"\0\0\0\0" + bytes([data_type, file_type]) +
+              width.to_bytes(2, "little") + rows.to_bytes(2, "little") + b"\0" * 4 + b"\0" +
+              bytes([flags]) + b"\0" * 22)
     assert len(record) == 128
     return b"\x1a" + record
 
@@ -44,9 +49,19 @@ def sauce(width, rows):
 ANSI = b"".join(b"\x1b[1;%dm\xdb\xdb ROW %02d \x1b[0;44m blue \x1b[0m\r\n" % (31 + n % 7, n)
                 for n in range(30))
 
+# Past the 8 MiB the handler reads of a file's start: what SAUCE says of
+# them (BinaryText 160 wide; ANSI art 40 wide in iCE colours) is read from
+# the end.
+BIG = 9 << 20
+BIG_CELLS = 160 * 64  # 64 rows of 160 characters and attributes
+BIG_BINARY = (bytes((65 + i % 26 if i % 2 == 0 else i % 256) for i in range(2 * BIG_CELLS)) *
+              (BIG // (2 * BIG_CELLS)))
+BIG_ANSI = (b"".join(b"\x1b[5;%dm\xdb ROW %05d \x1b[0m\r\n" % (31 + n % 7, n)
+                     for n in range(1000)) * (BIG // 20000))[:BIG]
+
 # name, contents: the sample; a line; no bytes; LF-only lines; UTF-8 and
 # UTF-16 as saved by an editor; tabs; a line longer than the loader keeps;
-# many pages; ANSI art with and without SAUCE.
+# many pages; ANSI art with and without SAUCE; big files with SAUCE.
 FILES = [
     ("sample.nfo", None),
     ("small.nfo", b"HI\r\n"),
@@ -59,6 +74,8 @@ FILES = [
     ("pages.nfo", b"".join(b"LINE %05d \xdb\xb1\xc4\r\n" % n for n in range(3000))),
     ("art.ans", ANSI),
     ("sauce.ans", ANSI + sauce(80, 30)),
+    ("bigbinary.nfo", BIG_BINARY + sauce(0, 0, data_type=5, file_type=80, flags=1)),
+    ("bigart.nfo", BIG_ANSI + sauce(40, 0, flags=1)),
 ]
 
 # source, what the handler gives: streams that fail to read (at once, and
@@ -70,17 +87,21 @@ FAILING = [
 ]
 
 
-def read_probe(path):
-    """HRESULT, width, height, alpha type and RGB bytes of one probe's answer."""
-    with open(path, "rb") as f:
-        data = f.read()
-    header, _, pixels = data.partition(b"\n")
-    result, width, height, alpha = header.split()
-    rgb = bytearray()
-    for i in range(0, len(pixels), 4):
-        blue, green, red = pixels[i:i + 3]
-        rgb += bytes((red, green, blue))
-    return int(result, 16), int(width), int(height), int(alpha), bytes(rgb)
+class Answer:
+    """One probe's answer: the HRESULT, the bitmap's size, alpha type and RGB
+    bytes, how long the call took, and the timer periods left raised."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        header, _, pixels = data.partition(b"\n")
+        fields = [int(field, 0) for field in header.split()]
+        self.result, self.width, self.height, self.alpha, self.ms, self.periods = fields
+        rgb = bytearray()
+        for i in range(0, len(pixels), 4):
+            blue, green, red = pixels[i:i + 3]
+            rgb += bytes((red, green, blue))
+        self.rgb = bytes(rgb)
 
 
 class WindowsThumbnailTest(wine.WineTestCase):
@@ -115,7 +136,7 @@ class WindowsThumbnailTest(wine.WineTestCase):
     def run_probe(self, *sources):
         result = self.prefix.run(self.probe, "Z:" + DLL, str(SIZE), "out", *sources, cwd=self.folder)
         self.assertEqual(result.returncode, 0, result.stderr)
-        return [read_probe(os.path.join(self.folder, "out", "%d.out" % i))
+        return [Answer(os.path.join(self.folder, "out", "%d.out" % i))
                 for i in range(len(sources))]
 
     def linux(self, name):
@@ -126,27 +147,42 @@ class WindowsThumbnailTest(wine.WineTestCase):
 
     def test_bitmaps_equal_linux_thumbnails_pixel_for_pixel(self):
         answers = self.run_probe(*["file:" + name for name, _ in FILES])
-        for (name, _), (result, width, height, alpha, rgb) in zip(FILES, answers):
+        for (name, _), answer in zip(FILES, answers):
             with self.subTest(name):
-                self.assertEqual((result, alpha), (S_OK, WTSAT_RGB))
+                self.assertEqual((answer.result, answer.alpha), (S_OK, WTSAT_RGB))
                 png = self.linux(name)
-                self.assertEqual((width, height), (png.width, png.height))
-                self.assertTrue(rgb == png.rgb, "the pixels differ from quarven --thumbnail")
+                self.assertEqual((answer.width, answer.height), (png.width, png.height))
+                self.assertTrue(answer.rgb == png.rgb,
+                                "the pixels differ from quarven --thumbnail")
+                self.assertEqual(answer.periods, 0, "the host's timer period was left raised")
 
     def test_unreadable_streams_give_e_fail_and_no_bitmap(self):
         answers = self.run_probe(*[source for source, _ in FAILING])
-        for (source, expected), (result, width, height, _, _) in zip(FAILING, answers):
+        for (source, expected), answer in zip(FAILING, answers):
             with self.subTest(source):
-                self.assertEqual((result, width, height), (expected, 0, 0))
+                self.assertEqual((answer.result, answer.width, answer.height), (expected, 0, 0))
 
     def test_a_stream_without_end_is_read_to_its_cap(self):
         # The first page of text that never ends is the first page of a
         # long file of it.
-        [(result, _, _, _, rgb)] = self.run_probe("endless")
-        self.assertEqual(result, S_OK)
+        [answer] = self.run_probe("endless")
+        self.assertEqual(answer.result, S_OK)
         with open(os.path.join(self.folder, "endless.nfo"), "wb") as f:
             f.write(b"LINE OF TEXT\r\n" * 1000)
-        self.assertTrue(rgb == self.linux("endless.nfo").rgb)
+        self.assertTrue(answer.rgb == self.linux("endless.nfo").rgb)
+
+    def test_a_stalled_stream_ends_at_the_time_limit_and_the_next_call_works(self):
+        # slow: each read takes 0.5 s, read on the caller's thread; stall: a
+        # read that blocks until the probe ends, from a stream that any
+        # thread may call. Both end at the 5 s limit, not before.
+        slow, stall, after = self.run_probe("slow", "stall", "file:small.nfo")
+        for name, answer, most_ms in (("slow", slow, LIMIT_MS + 500), ("stall", stall, LIMIT_MS)):
+            with self.subTest(name):
+                self.assertEqual((answer.result, answer.width), (E_FAIL, 0))
+                self.assertGreaterEqual(answer.ms, LIMIT_MS - 100)
+                self.assertLessEqual(answer.ms, most_ms + SLACK_MS)
+        self.assertEqual(after.result, S_OK)
+        self.assertTrue(after.rgb == self.linux("small.nfo").rgb)
 
 
 if __name__ == "__main__":

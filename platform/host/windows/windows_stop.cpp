@@ -16,6 +16,9 @@ namespace {
 constexpr uint64_t NsPerMs = 1000000u;
 // The timer period asked for, so that a wait of a frame (14 ms) ends
 // within a millisecond of its time rather than at the default 15.6 ms tick.
+// It is asked for at the first such wait, for the rest of the process: a
+// run on the virtual clock (a thumbnail, in Explorer's process) never
+// waits, and leaves the host's timer as it was.
 constexpr UINT TimerPeriodMs = 1;
 // How long a console being closed waits for the run to end and hand the
 // console back before Windows ends the process.
@@ -93,7 +96,6 @@ void PrepareStopRequests() {
   if (prepared) return;
   prepared = true;
   WakeEvent();
-  timeBeginPeriod(TimerPeriodMs);
 }
 
 void WakeWaits() { SetEvent(WakeEvent()); }
@@ -123,6 +125,11 @@ static uint64_t NowNs() {
 }
 
 bool SleepUntil(uint64_t deadlineNs) {
+  static bool finerTimer = false;
+  if (!finerTimer) {
+    finerTimer = true;
+    timeBeginPeriod(TimerPeriodMs);
+  }
   for (;;) {
     if (StopRequested()) return false;
     uint64_t nowNs = NowNs();

@@ -4,11 +4,16 @@
 // stream and asks for a thumbnail.
 //   thumbnail_probe DLL SIZE OUTDIR SOURCE...
 // A source is file:PATH (SHCreateStreamOnFileEx), fail:N (N bytes, then a
-// read that fails) or endless (text that never ends). OUTDIR\<i>.out gets
-// "HRESULT WIDTH HEIGHT ALPHA\n" and the bitmap's pixels, top row first, as
-// the DIB's blue, green, red, unused bytes.
+// read that fails), endless (text that never ends), slow (text that never
+// ends, each read taking half a second) or stall (a read that blocks until
+// the probe's end, from a stream that any thread may call). OUTDIR\<i>.out
+// gets "HRESULT WIDTH HEIGHT ALPHA MS PERIODS\n" (MS: how long the call
+// took; PERIODS: the timer periods the DLL raised and has not lowered) and
+// the bitmap's pixels, top row first, as the DIB's blue, green, red,
+// unused bytes.
 #include <windows.h>
 // windows.h first: the COM headers build on it.
+#include <mmsystem.h>
 #include <objbase.h>
 #include <propsys.h>
 #include <shlwapi.h>
@@ -30,15 +35,69 @@ const IID ThumbnailProviderIid = {
 const wchar_t ClassKey[] =
     L"Software\\Classes\\CLSID\\{7BF53945-731C-454D-B7A5-6FAEB665136D}\\InprocServer32";
 
-// A stream made here: count bytes of lines, then a failing read, or lines
-// without end.
+// Not in mingw-w64's libuuid.
+const IID AgileObjectIid = {
+    0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
+constexpr DWORD SlowReadMs = 500;
+
+// Set at the probe's end: a stalled read returns then.
+HANDLE unstall = nullptr;
+
+// The timer periods the DLL has raised and not yet lowered: its imports of
+// winmm's timeBeginPeriod and timeEndPeriod lead here.
+LONG periods = 0;
+MMRESULT WINAPI CountedBegin(UINT) {
+  InterlockedIncrement(&periods);
+  return TIMERR_NOERROR;
+}
+MMRESULT WINAPI CountedEnd(UINT) {
+  InterlockedDecrement(&periods);
+  return TIMERR_NOERROR;
+}
+
+void WatchTimerPeriods(HMODULE module) {
+  BYTE* base = reinterpret_cast<BYTE*>(module);
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name;
+       ++d) {
+    if (lstrcmpiA(reinterpret_cast<char*>(base + d->Name), "winmm.dll") != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+        base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const char* name =
+          reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
+      ULONG_PTR to =
+          std::strcmp(name, "timeBeginPeriod") == 0 ? reinterpret_cast<ULONG_PTR>(&CountedBegin)
+          : std::strcmp(name, "timeEndPeriod") == 0 ? reinterpret_cast<ULONG_PTR>(&CountedEnd)
+                                                    : 0;
+      if (!to) continue;
+      DWORD was;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &was);
+      slots->u1.Function = to;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, was, &was);
+    }
+  }
+}
+
+// A stream made here: count bytes of lines, then a failing read; lines
+// without end, at once or slowly; or a read that stalls.
+enum class Made { Failing, Endless, Slow, Stall };
+
 class MadeStream : public IStream {
  public:
-  MadeStream(long long count, bool endless) : left_(count), endless_(endless) {}
+  MadeStream(long long count, Made kind)
+      : left_(count), endless_(kind != Made::Failing), kind_(kind) {}
   virtual ~MadeStream() = default;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStream) ||
-        IsEqualIID(iid, IID_ISequentialStream)) {
+        IsEqualIID(iid, IID_ISequentialStream) ||
+        (kind_ == Made::Stall && IsEqualIID(iid, AgileObjectIid))) {
       *out = this;
       AddRef();
       return S_OK;
@@ -46,14 +105,19 @@ class MadeStream : public IStream {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
   ULONG STDMETHODCALLTYPE Release() override {
-    ULONG left = --references_;
+    ULONG left = InterlockedDecrement(&references_);
     if (left == 0) delete this;
     return left;
   }
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* got) override {
     if (got) *got = 0;
+    if (kind_ == Made::Slow) Sleep(SlowReadMs);
+    if (kind_ == Made::Stall) {
+      WaitForSingleObject(unstall, INFINITE);
+      return E_FAIL;
+    }
     if (!endless_ && left_ <= 0) return E_FAIL;
     ULONG give = count;
     if (!endless_ && (long long)give > left_) give = (ULONG)left_;
@@ -86,9 +150,10 @@ class MadeStream : public IStream {
   HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
  private:
-  ULONG references_ = 1;
+  LONG references_ = 1;
   long long left_;
   bool endless_;
+  Made kind_;
   unsigned long long at_ = 0;
 };
 
@@ -108,9 +173,13 @@ IStream* OpenSource(const char* source) {
       return nullptr;
     }
   } else if (std::strncmp(source, "fail:", 5) == 0) {
-    stream = new MadeStream(std::atoll(source + 5), false);
+    stream = new MadeStream(std::atoll(source + 5), Made::Failing);
   } else if (std::strcmp(source, "endless") == 0) {
-    stream = new MadeStream(0, true);
+    stream = new MadeStream(0, Made::Endless);
+  } else if (std::strcmp(source, "slow") == 0) {
+    stream = new MadeStream(0, Made::Slow);
+  } else if (std::strcmp(source, "stall") == 0) {
+    stream = new MadeStream(0, Made::Stall);
   }
   return stream;
 }
@@ -129,7 +198,13 @@ bool Probe(const char* source, UINT size, const std::string& out) {
     std::fprintf(stderr, "CoCreateInstance: 0x%08lx\n", (unsigned long)result);
     return false;
   }
+  static bool watching = false;
+  if (!watching) {
+    if (HMODULE dll = GetModuleHandleW(L"quarven-thumbnails.dll")) WatchTimerPeriods(dll);
+    watching = true;
+  }
   IThumbnailProvider* provider = nullptr;
+  DWORD startMs = GetTickCount();
   result = init->Initialize(stream, STGM_READ);
   if (SUCCEEDED(result)) {
     result = init->QueryInterface(ThumbnailProviderIid, (void**)&provider);
@@ -137,6 +212,7 @@ bool Probe(const char* source, UINT size, const std::string& out) {
   HBITMAP bitmap = nullptr;
   WTS_ALPHATYPE alpha = WTSAT_UNKNOWN;
   if (SUCCEEDED(result)) result = provider->GetThumbnail(size, &bitmap, &alpha);
+  DWORD ms = GetTickCount() - startMs;
   if (provider) provider->Release();
   init->Release();
   stream->Release();
@@ -147,7 +223,8 @@ bool Probe(const char* source, UINT size, const std::string& out) {
   if (SUCCEEDED(result) && bitmap && GetObjectW(bitmap, sizeof dib, &dib) == sizeof dib &&
       dib.dsBm.bmBitsPixel == 32 && dib.dsBm.bmBits) {
     int width = dib.dsBm.bmWidth, height = dib.dsBm.bmHeight;
-    std::fprintf(file, "0x%08lx %d %d %d\n", (unsigned long)result, width, height, (int)alpha);
+    std::fprintf(file, "0x%08lx %d %d %d %lu %ld\n", (unsigned long)result, width, height,
+                 (int)alpha, (unsigned long)ms, (long)periods);
     // GetDIBits gives the rows top first whichever way the DIB holds them.
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -162,7 +239,8 @@ bool Probe(const char* source, UINT size, const std::string& out) {
     ReleaseDC(nullptr, screen);
     std::fwrite(pixels.data(), 1, pixels.size(), file);
   } else {
-    std::fprintf(file, "0x%08lx 0 0 %d\n", (unsigned long)result, (int)alpha);
+    std::fprintf(file, "0x%08lx 0 0 %d %lu %ld\n", (unsigned long)result, (int)alpha,
+                 (unsigned long)ms, (long)periods);
   }
   if (bitmap) DeleteObject(bitmap);
   return std::fclose(file) == 0;
@@ -187,6 +265,7 @@ int main(int argc, char** argv) {
                  (DWORD)((dll.size() + 1) * sizeof(wchar_t)));
   RegSetValueExW(key, L"ThreadingModel", 0, REG_SZ, (const BYTE*)apartment, sizeof apartment);
   RegCloseKey(key);
+  unstall = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
   UINT size = (UINT)std::atoi(argv[2]);
   int status = 0;
@@ -195,6 +274,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  SetEvent(unstall);
   CoUninitialize();
   return status;
 }

@@ -12,11 +12,13 @@
 #include <thumbcache.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/host/programs/art_file.h"
+#include "platform/host/programs/thumbnail_bytes.h"
 #include "platform/host/programs/thumbnail_picture.h"
 #include "platform/host/run/saved_text.h"
 #include "platform/host/stop/stop_request.h"
@@ -32,10 +34,10 @@ constexpr IID ThumbnailProviderIid = {
 constexpr IID InitializeWithStreamIid = {
     0xb824b49d, 0x22ac, 0x4161, {0xac, 0x8a, 0x99, 0x16, 0xe8, 0xfa, 0x3f, 0x7f}};
 
-// The first page of any file the viewer reads lies within its first bytes;
-// a longer file is drawn from these, as a stream cut short. A SAUCE
-// record past them is not seen: such art is drawn as its bytes say.
-constexpr ULONG MaxStreamBytes = 8u << 20;
+// What is read of the stream's start at most (with the SAUCE record at its
+// end): the first page of text or art that needs more is drawn from these
+// bytes, as from a stream cut short (thumbnail_bytes.h says what each needs).
+constexpr size_t MaxStreamBytes = 8u << 20;
 constexpr ULONG ReadChunkBytes = 64u * 1024u;
 // Reading and drawing together: a stream slower than this, or a run that
 // has not reached its first page by then, gives no thumbnail.
@@ -43,9 +45,37 @@ constexpr DWORD MaxThumbnailMs = 5000;
 constexpr UINT MaxThumbnailSize = 1024;
 constexpr uint32_t OpaqueAlpha = 0xff000000u;
 
+// Not in mingw-w64's libuuid.
+constexpr IID AgileObjectIid = {
+    0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
+constexpr CLSID FreeThreadedMarshaler = {
+    0x0000033a, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
 LONG liveObjects = 0, serverLocks = 0;
 // One run at a time in the process: the run time's state is global.
 SRWLOCK drawing = SRWLOCK_INIT;
+// An exception out of a run (memory ran out) leaves the run time's state
+// unknown: no run follows in this process, and each call gives E_FAIL.
+bool runTimeLost = false;
+
+// The one drawing in the process, from a stop request cleared to the lock
+// let go, however the drawing ends.
+class DrawingLock {
+ public:
+  DrawingLock() {
+    AcquireSRWLockExclusive(&drawing);
+    ClearStopRequest();
+  }
+  ~DrawingLock() {
+    if (std::uncaught_exceptions() > 0) runTimeLost = true;
+    ClearStopRequest();
+    ReleaseSRWLockExclusive(&drawing);
+  }
+  DrawingLock(const DrawingLock&) = delete;
+  DrawingLock& operator=(const DrawingLock&) = delete;
+};
+
+bool TimeIsUp(DWORD startMs) { return GetTickCount() - startMs >= MaxThumbnailMs; }
 
 // RequestStop()s the run if it is not done within the time left, from a
 // thread of its own; the run takes the stop at its next call.
@@ -77,32 +107,167 @@ class Deadline {
   HANDLE thread_ = nullptr;
 };
 
-// The stream's first MaxStreamBytes bytes; false where a read failed or
-// took past the deadline.
-bool ReadStream(IStream* stream, DWORD startMs, std::string& bytes, bool& cut) {
-  bytes.clear();
-  cut = false;
+// count bytes from the stream's position into out; false at a failure, a
+// premature end or the deadline.
+bool ReadFully(IStream* stream, DWORD startMs, char* out, size_t count) {
+  size_t got = 0;
+  while (got < count) {
+    if (TimeIsUp(startMs)) return false;
+    ULONG want = count - got < ReadChunkBytes ? (ULONG)(count - got) : ReadChunkBytes;
+    ULONG read = 0;
+    HRESULT result = stream->Read(out + got, want, &read);
+    if (FAILED(result) || read > want || read == 0) return false;
+    got += read;
+  }
+  return true;
+}
+
+// A stream that cannot tell its size or seek: its first MaxStreamBytes
+// bytes, whatever the SAUCE record past them says.
+bool ReadStart(IStream* stream, DWORD startMs, ThumbnailBytes& result) {
+  std::string& bytes = result.bytes;
   std::vector<char> chunk(ReadChunkBytes);
   for (;;) {
-    if (GetTickCount() - startMs > MaxThumbnailMs) return false;
+    if (TimeIsUp(startMs)) return false;
     ULONG want = ReadChunkBytes;
     if (bytes.size() >= MaxStreamBytes) {
       // One byte more tells a stream that holds more from one that ends here.
       ULONG got = 0;
       char more;
-      HRESULT result = stream->Read(&more, 1, &got);
-      if (FAILED(result)) return false;
-      cut = got > 0;
+      HRESULT read = stream->Read(&more, 1, &got);
+      if (FAILED(read)) return false;
+      result.cut = got > 0;
       return true;
     }
     if (MaxStreamBytes - bytes.size() < want) want = (ULONG)(MaxStreamBytes - bytes.size());
     ULONG got = 0;
-    HRESULT result = stream->Read(chunk.data(), want, &got);
-    if (FAILED(result) || got > want) return false;
+    HRESULT read = stream->Read(chunk.data(), want, &got);
+    if (FAILED(read) || got > want) return false;
     bytes.append(chunk.data(), got);
+    result.read += got;
     // S_FALSE, or nothing read: the stream's end.
-    if (result != S_OK || got == 0) return true;
+    if (read != S_OK || got == 0) return true;
   }
+}
+
+// What the thumbnail needs of the stream: of a stream that seeks, its
+// SAUCE record from its end and of its start what the first page needs.
+bool ReadStream(IStream* stream, DWORD startMs, ThumbnailBytes& result) {
+  result = {};
+  STATSTG stat = {};
+  LARGE_INTEGER start = {};
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
+      FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+    return ReadStart(stream, startMs, result);
+  }
+  ThumbnailSource source;
+  source.size = stat.cbSize.QuadPart;
+  uint64_t at = 0;
+  source.read = [&](uint64_t offset, size_t count, std::string& out) {
+    if (offset != at) {
+      LARGE_INTEGER to;
+      to.QuadPart = (LONGLONG)offset;
+      if (FAILED(stream->Seek(to, STREAM_SEEK_SET, nullptr))) return false;
+      at = offset;
+    }
+    out.resize(count);
+    if (!ReadFully(stream, startMs, &out[0], count)) return false;
+    at += count;
+    return true;
+  };
+  return ReadThumbnailBytes(source, MaxStreamBytes, result);
+}
+
+// A stream that any thread may call: one that says so, one that marshals
+// itself as a plain pointer, or any where the caller is in the
+// multithreaded apartment.
+bool CallableFromAnyThread(IStream* stream) {
+  APTTYPE type;
+  APTTYPEQUALIFIER qualifier;
+  if (SUCCEEDED(CoGetApartmentType(&type, &qualifier)) && type == APTTYPE_MTA) return true;
+  IUnknown* agile = nullptr;
+  if (SUCCEEDED(stream->QueryInterface(AgileObjectIid, (void**)&agile))) {
+    agile->Release();
+    return true;
+  }
+  IMarshal* marshal = nullptr;
+  if (FAILED(stream->QueryInterface(IID_IMarshal, (void**)&marshal))) return false;
+  CLSID unmarshaler = {};
+  bool free = SUCCEEDED(marshal->GetUnmarshalClass(IID_IStream, stream, MSHCTX_INPROC, nullptr,
+                                                   MSHLFLAGS_NORMAL, &unmarshaler)) &&
+              IsEqualCLSID(unmarshaler, FreeThreadedMarshaler);
+  marshal->Release();
+  return free;
+}
+
+// One reading on a thread of its own, shared with the call that waits for
+// it: a Read that blocks holds only that thread, and the call ends at the
+// deadline. The thread keeps the DLL loaded until it has returned.
+struct Reading {
+  LONG references = 2;
+  IStream* stream = nullptr;
+  DWORD startMs = 0;
+  HANDLE done = nullptr;
+  HMODULE module = nullptr;
+  bool read = false;
+  ThumbnailBytes bytes;
+
+  void Release() {
+    if (InterlockedDecrement(&references) != 0) return;
+    stream->Release();
+    CloseHandle(done);
+    delete this;
+  }
+};
+
+DWORD WINAPI ReadOnItsOwn(void* data) {
+  Reading* reading = static_cast<Reading*>(data);
+  HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  try {
+    reading->read = ReadStream(reading->stream, reading->startMs, reading->bytes);
+  } catch (...) {  // out of memory
+    reading->read = false;
+  }
+  SetEvent(reading->done);
+  HMODULE module = reading->module;
+  reading->Release();
+  if (SUCCEEDED(com)) CoUninitialize();
+  InterlockedDecrement(&liveObjects);
+  FreeLibraryAndExitThread(module, 0);
+}
+
+// ReadStream within the deadline even where a Read blocks, if the stream
+// may be called from another thread; else on this one.
+bool ReadStreamInTime(IStream* stream, DWORD startMs, ThumbnailBytes& result) {
+  if (!CallableFromAnyThread(stream)) return ReadStream(stream, startMs, result);
+  Reading* reading = new Reading;
+  reading->stream = stream;
+  reading->startMs = startMs;
+  reading->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!reading->done ||
+      !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCWSTR>(&ReadOnItsOwn), &reading->module)) {
+    if (reading->done) CloseHandle(reading->done);
+    delete reading;
+    return ReadStream(stream, startMs, result);
+  }
+  stream->AddRef();
+  InterlockedIncrement(&liveObjects);
+  HANDLE thread = CreateThread(nullptr, 0, ReadOnItsOwn, reading, 0, nullptr);
+  if (!thread) {
+    InterlockedDecrement(&liveObjects);
+    FreeLibrary(reading->module);
+    reading->references = 1;
+    reading->Release();
+    return ReadStream(stream, startMs, result);
+  }
+  CloseHandle(thread);
+  DWORD usedMs = GetTickCount() - startMs;
+  DWORD leftMs = usedMs < MaxThumbnailMs ? MaxThumbnailMs - usedMs : 0;
+  bool read = WaitForSingleObject(reading->done, leftMs) == WAIT_OBJECT_0 && reading->read;
+  if (read) result = std::move(reading->bytes);
+  reading->Release();
+  return read;
 }
 
 // The picture as a 32-bit top-down DIB section.
@@ -190,13 +355,16 @@ class Thumbnailer : public IThumbnailProvider, public IInitializeWithStream {
     DWORD startMs = GetTickCount();
     HostRun run;
     run.fromMemory = true;
-    if (!ReadStream(stream_, startMs, run.memoryFile, run.memoryCut)) return false;
+    ThumbnailBytes bytes;
+    if (!ReadStreamInTime(stream_, startMs, bytes)) return false;
+    run.memoryFile.swap(bytes.bytes);
+    run.memoryCut = bytes.cut;
     // An XML document is not text art: Explorer shows its own icon.
     if (BeginsAsXml(run.memoryFile.substr(0, XmlLookBytes))) return false;
     DWORD usedMs = GetTickCount() - startMs;
     if (usedMs >= MaxThumbnailMs) return false;
-    AcquireSRWLockExclusive(&drawing);
-    ClearStopRequest();
+    DrawingLock lock;
+    if (runTimeLost) return false;
     int code = -1;
     bool stopped = true;
     {
@@ -208,8 +376,6 @@ class Thumbnailer : public IThumbnailProvider, public IInitializeWithStream {
         stopped = StopRequested();
       }
     }
-    ClearStopRequest();
-    ReleaseSRWLockExclusive(&drawing);
     return !stopped && code == 0 && !pixels.empty();
   }
 

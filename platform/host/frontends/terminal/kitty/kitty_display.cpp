@@ -120,13 +120,118 @@ void KittyDisplay::AppendImage(int id, int left, int top, int width, int height,
   AppendKittyShow(id, KittyFormat::Png, width, height, png, place, out_);
 }
 
-// Every image of ours deleted, in out.
-void KittyDisplay::DeleteImages(std::string& out) {
+// The whole picture's images (and the bands above it) deleted, in out.
+void KittyDisplay::DeleteWhole(std::string& out) {
   if (imageShown_) AppendKittyDelete(ImageId, out);
   for (const Band& band : bands_) AppendKittyDelete(band.id, out);
   bands_.clear();
   nextBandId_ = FirstBandId;
   imageShown_ = false;
+}
+
+// Every image of ours deleted, in out.
+void KittyDisplay::DeleteImages(std::string& out) {
+  DeleteWhole(out);
+  std::vector<uint32_t> ids;
+  book_.Forget(ids);
+  for (uint32_t id : ids) AppendKittyDelete(id, out);
+}
+
+// Band `band` of the picture: its colours (as palette_, in the order of
+// their indices, with compact_ the index of each in it) and a hash of its
+// dots, those colours and the scale.
+uint64_t KittyDisplay::BandContent(const SixelPicture& now, int band) {
+  constexpr uint64_t Multiplier = 0x9e3779b97f4a7c15ull;
+  const uint8_t* dots = now.dots + (size_t)band * KittyBandDots * PictureWidth;
+  size_t count = (size_t)KittyBandDots * PictureWidth;
+  bool used[TextColours] = {};
+  uint64_t hash = (uint64_t)at_.scale * Multiplier;
+  for (size_t i = 0; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, dots + i, 8);
+    hash = (hash ^ word) * Multiplier;
+    hash ^= hash >> 29;
+  }
+  for (size_t i = 0; i < count; ++i) used[dots[i] & (TextColours - 1)] = true;
+  paletteSize_ = 0;
+  for (int c = 0; c < TextColours; ++c) {
+    if (!used[c]) continue;
+    compact_[c] = (uint8_t)paletteSize_;
+    palette_[paletteSize_++] = now.colours[c];
+    hash = (hash ^ ((uint64_t)c << 32 | now.colours[c])) * Multiplier;
+    hash ^= hash >> 29;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 33);
+}
+
+// Where band `band` is shown: its cell's row (from 1) and the offsets in it.
+void KittyDisplay::BandPlace(int band, KittyPlace& place, int& row) const {
+  int top = at_.top + band * KittyBandDots * at_.scale;
+  row = top / cellHeight_ + 1;
+  place.offsetX = at_.left % cellWidth_;
+  place.offsetY = top % cellHeight_;
+  place.errorsWanted = true;
+}
+
+// One step of an update; cursorRow is where the cursor is (0: unknown).
+void KittyDisplay::AppendBandStep(const SixelPicture& now, const BandStep& step, int& cursorRow) {
+  if (step.kind == BandStep::Kind::Unplace) {
+    AppendKittyUnplace(step.id, step.placement, out_);
+    return;
+  }
+  if (step.kind == BandStep::Kind::Delete) {
+    AppendKittyDelete(step.id, out_);
+    return;
+  }
+  KittyPlace place;
+  place.placement = step.placement;
+  int row = 0;
+  BandPlace(step.band, place, row);
+  // Up or down in the column the bands start in; the commands leave the
+  // cursor where it is.
+  if (cursorRow == 0) {
+    out_ += CursorTo(row, at_.left / cellWidth_ + 1);
+  } else if (row != cursorRow) {
+    int by = row > cursorRow ? row - cursorRow : cursorRow - row;
+    out_ += "\x1b[" + (by > 1 ? std::to_string(by) : std::string()) + (row > cursorRow ? "B" : "A");
+  }
+  cursorRow = row;
+  if (step.kind == BandStep::Kind::Place) {
+    AppendKittyPlace(step.id, place, out_);
+    return;
+  }
+  BandContent(now, step.band);  // its colours
+  int first = step.band * KittyBandDots, end = first + KittyBandDots;
+  AppendRows(now, first, end);
+  for (uint8_t& index : indices_) index = compact_[index & (TextColours - 1)];
+  std::string png;
+  int width = PictureWidth * at_.scale, height = KittyBandDots * at_.scale;
+  AppendIndexedPng(indices_.data(), width, height, palette_, paletteSize_, png);
+  AppendKittyShow(step.id, KittyFormat::Png, width, height, png, place, out_);
+}
+
+// The picture as band images: those the terminal holds placed where they
+// now belong, the others sent. On a screen whose state is unknown, every
+// image goes first and the border is cleared; a whole picture shown goes
+// once the bands cover it.
+void KittyDisplay::AppendBands(const SixelPicture& now) {
+  if (!shownValid_) {
+    out_ = std::string(TerminalTty::HideCursor) + "\x1b[0m" +
+           Background(now.colours[OverscanColour], depth_) + "\x1b[2J";
+    DeleteImages(out_);
+  }
+  std::string after;
+  DeleteWhole(after);
+  int count = PictureHeight / KittyBandDots;
+  contents_.resize((size_t)count);
+  for (int band = 0; band < count; ++band) contents_[(size_t)band] = BandContent(now, band);
+  steps_.clear();
+  book_.Show(contents_.data(), count, steps_);
+  int cursorRow = 0;
+  for (const BandStep& step : steps_) AppendBandStep(now, step, cursorRow);
+  out_ += after;
 }
 
 // Picture rows [first, end) as a band image over the picture; the bands it
@@ -167,9 +272,9 @@ bool KittyDisplay::AppendRows(const SixelPicture& now, int first, int end) {
   return true;
 }
 
-// The newest picture into out_: the whole image, or the rows that changed
-// (all of them where a colour did) over their part of it; false when
-// nothing changed.
+// The newest picture into out_: as band images; or the whole image, or the
+// rows that changed over their part of it (all of them where a colour
+// did); false when nothing changed.
 bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (ShowsMachine(machine)) return false;
   if (giveUp && giveUp()) return false;
@@ -177,9 +282,22 @@ bool KittyDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   SixelPicture now{raster_.dots(), raster_.colours()};
   out_.clear();
   written_ = 0;
+  if (terminal_.kittyRefused && !fallBack_) {
+    fallBack_ = true;
+    shownValid_ = false;
+  }
   bool recoloured = shownValid_ && ShownColourChanged(now, shown(), margins());
   if (recoloured && !pacing_.Allow()) return false;
-  bool whole = !shownValid_ || fitted_ || bands_.size() >= MostBands || recoloured;
+  if (!fallBack_ && !fitted_ && !recoloured) {
+    // A whole picture (a fade's last frame) that is still right stays.
+    if (!shownValid_ || !imageShown_ ||
+        std::memcmp(now.dots, shownDots_.data(), shownDots_.size()) != 0) {
+      AppendBands(now);
+    }
+    Shown(machine, now);
+    return !out_.empty();
+  }
+  bool whole = !shownValid_ || !imageShown_ || fitted_ || bands_.size() >= MostBands || recoloured;
   if (whole) {
     AppendWhole(now);
   } else {

@@ -147,19 +147,27 @@ void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& 
 // reply dropped, a key passed on.
 void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   if (kind_ == Kind::String) {
-    // The kitty graphics query's answer: _G, the query's id, then OK. No
-    // other string is asked for, and none is a key.
-    static const std::string KittyOk = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";OK\x1b\\";
+    // The kitty graphics query's answer: _G, the query's id, then OK; any
+    // other kitty graphics answer but OK is an error. XTVERSION's answer:
+    // DCS >| and the terminal's name. No other string is asked for, and
+    // none is a key.
+    static const std::string KittyQueryAnswer = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";";
     static const std::string VersionStart = "\x1bP>|";
-    if (held_ == KittyOk) terminal.kittyGraphics = true;
+    size_t message = held_.find(';');
     size_t end = held_.size() - (held_.back() == Bell ? 1 : 2);
     if (held_.compare(0, VersionStart.size(), VersionStart) == 0 && end >= VersionStart.size()) {
-      // XTVERSION's answer: its text kept printable and short, as it is
-      // only ever compared.
+      // Its text kept printable and short, as it is only ever compared.
       terminal.name.clear();
       for (size_t k = VersionStart.size(); k < end && terminal.name.size() < LongestTerminalName;
            ++k) {
         if (held_[k] >= 0x20 && held_[k] < Delete) terminal.name.push_back(held_[k]);
+      }
+    } else if (held_.compare(0, 3, KittyCommandStart) == 0 && message != std::string::npos) {
+      bool ok = held_.compare(message, std::string::npos, ";OK\x1b\\") == 0;
+      if (held_.compare(0, message + 1, KittyQueryAnswer) == 0) {
+        terminal.kittyGraphics |= ok;
+      } else {
+        terminal.kittyRefused |= !ok;
       }
     }
     Drop();

@@ -29,6 +29,7 @@ struct SixelTerminal {
   int colourRegisters = 0;
   int largestWidth = 0, largestHeight = 0;  // the largest image it shows
   bool kittyGraphics = false;               // it answered the kitty graphics query with OK
+  bool kittyRefused = false;  // it answered a kitty graphics command (not the query) with an error
   // XTVERSION's text (printable ASCII only; empty where not told), and the
   // DA2 reply's terminal type and firmware version (-1 where not told).
   std::string name;
