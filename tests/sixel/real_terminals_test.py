@@ -11,6 +11,7 @@ same after each of Downs, Ups, PgDn and End, and again once the window is
 redrawn whole, with the scroll seen in what the program wrote."""
 
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -29,6 +30,13 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../bu
 SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "../.."))
 TOOLS = ("Xvfb", "xdotool", "import")
 TOLERANCE = 3
+RELAY = os.path.join(HERE, "..", "kitty", "kitty_relay.py")
+# The images the kitty display may leave in the terminal: a page of bands
+# shown, two more kept.
+KITTY_MOST_IMAGES = 3 * 25
+# quarven-trace's names of keys, and xdotool's.
+XDOTOOL_KEYS = {"Down": "Down", "Up": "Up", "PgDn": "Next", "PgUp": "Prior", "End": "End",
+                "Home": "Home"}
 
 # mlterm in cells of 8x16, 26 rows: the picture 8 pixels below the top, so
 # that a scroll of one row moves the page by one of its text rows and the
@@ -36,8 +44,7 @@ TOLERANCE = 3
 # checked after it.
 SCROLLING = ("mlterm", ["mlterm", "--geometry=96x26+0+0", "--fontsize=13", "--title=QUARVEN",
                         "--border=0", "--sb=false", "-e"])
-SCROLL_KEYS = ("Down", "Down", "Down", "Up", "Up", "Next", "Down", "End", "Up", "Up")
-TRACE_KEYS = {"Next": "PgDn"}
+SCROLL_KEYS = ("Down", "Down", "Down", "Up", "Up", "PgDn", "Down", "End", "Up", "Up")
 
 # (terminal, its command line up to the program it runs, environment). Each
 # window is larger than the picture at scale 1 and smaller than at scale 2.
@@ -51,6 +58,7 @@ TERMINALS = [
                "initial_window_height=500", "-o", "remember_window_size=no", "--title", "QUARVEN"],
      {"LIBGL_ALWAYS_SOFTWARE": "1"}),
 ]
+KITTY = TERMINALS[2]
 
 
 def placed(shot, picture):
@@ -115,8 +123,8 @@ class RealTerminals(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def wait_picture(self, display, window, name, timeout=20, folder="trace"):
-        picture = ws.read_png(os.path.join(self.folder, folder, name))
+    def wait_picture(self, display, window, name, timeout=20, folder=None):
+        picture = ws.read_png(os.path.join(folder or self.folder, "trace", name))
         deadline = time.monotonic() + timeout
         while True:
             shot = ws.screenshot(display, window)
@@ -176,9 +184,11 @@ class RealTerminals(unittest.TestCase):
         missing = [t for t in TOOLS + (name, "strace") if not shutil.which(t)]
         if missing:
             self.skipTest("not installed: " + ", ".join(missing))
-        keys = [TRACE_KEYS.get(k, k) for k in SCROLL_KEYS]
-        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "scrolled"] + keys + ["Esc"],
-                       cwd=self.folder, stdout=subprocess.DEVNULL, check=True, timeout=60)
+        scrolled = os.path.join(self.folder, "scrolled")
+        os.mkdir(scrolled)
+        shutil.copy(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), scrolled)
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "trace"] + list(SCROLL_KEYS) +
+                       ["Esc"], cwd=scrolled, stdout=subprocess.DEVNULL, check=True, timeout=60)
         status = os.path.join(self.folder, "status")
         # strace keeps the start of each write, to see that the program scrolled.
         script = ("strace -qq -o written -e trace=write -s 32 %s --pixels 2>stderr; "
@@ -191,17 +201,17 @@ class RealTerminals(unittest.TestCase):
                 stderr=subprocess.DEVNULL)
             try:
                 window = ws.find_window(display, terminal)
-                wrong, _ = self.wait_picture(display, window, "0001-key.png", folder="scrolled")
+                wrong, _ = self.wait_picture(display, window, "0001-key.png", folder=scrolled)
                 self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
                 for number, key in enumerate(SCROLL_KEYS, 2):
                     picture = "%04d-key.png" % number
-                    ws.press(display, window, key)
-                    wrong, _ = self.wait_picture(display, window, picture, folder="scrolled")
+                    ws.press(display, window, XDOTOOL_KEYS[key])
+                    wrong, _ = self.wait_picture(display, window, picture, folder=scrolled)
                     self.assertEqual(wrong, 0, "after %s (%s): pixels differ" % (key, picture))
                     # Redrawn whole, the window shows what the terminal holds.
                     ws.xdotool(display, "windowunmap", "--sync", window)
                     ws.xdotool(display, "windowmap", "--sync", window)
-                    wrong, _ = self.wait_picture(display, window, picture, folder="scrolled")
+                    wrong, _ = self.wait_picture(display, window, picture, folder=scrolled)
                     self.assertEqual(wrong, 0, "after %s (%s), redrawn: pixels differ" %
                                      (key, picture))
                 ws.press(display, window, "Escape")
@@ -214,6 +224,55 @@ class RealTerminals(unittest.TestCase):
                     written = f.read()
                 self.assertIn(b"\\33[1S", written, "no scroll up in what the program wrote")
                 self.assertIn(b"\\33[1T", written, "no scroll down in what the program wrote")
+            finally:
+                ws.stop(terminal)
+
+    def test_kitty_holds_few_images_after_many_keys(self):
+        # 500 keys over 600 lines, each line different: the bands the
+        # display sends outnumber by far those it may keep, yet kitty
+        # holds no more than that, and shows the trace's last picture.
+        name, command, environment = KITTY
+        missing = [t for t in TOOLS + (command[0],) if not shutil.which(t)]
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        folder = os.path.join(self.folder, "many")
+        os.mkdir(folder)
+        words = "alpha beta gamma delta kilo lima mike oscar papa romeo sierra tango".split()
+        pick = random.Random(26)
+        with open(os.path.join(folder, "QUARVEN.NFO"), "w") as f:
+            for line in range(600):
+                f.write("%04d %s\r\n" % (line, " ".join(pick.choice(words)
+                                                      for _ in range(pick.randint(1, 9)))))
+        keys = pick.choices(list(XDOTOOL_KEYS), weights=[4, 3, 2, 2, 1, 1], k=500)
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "trace"] + keys + ["Esc"],
+                       cwd=folder,
+                       stdout=subprocess.DEVNULL, check=True, timeout=60)
+        stop, count = os.path.join(folder, "stop"), os.path.join(folder, "count")
+        script = ("%s %s %s %s %s --pixels 2>stderr; exec sleep 600" %
+                  (sys.executable, RELAY, stop, count, os.path.join(BIN, "quarven")))
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                command + ["sh", "-c", script], cwd=folder,
+                env=dict(os.environ, DISPLAY=display, **environment),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                wrong, _ = self.wait_picture(display, window, "0001-key.png", folder=folder)
+                self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
+                for at in range(0, len(keys), 50):
+                    ws.press(display, window, *(XDOTOOL_KEYS[k] for k in keys[at:at + 50]))
+                last = "%04d-key.png" % (len(keys) + 1)
+                wrong, _ = self.wait_picture(display, window, last, timeout=60, folder=folder)
+                self.assertEqual(wrong, 0, "after 500 keys: pixels differ from the trace's picture")
+                open(stop, "w").close()
+                deadline = time.monotonic() + 30
+                while not os.path.exists(count) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                with open(count) as f:
+                    held, sent = map(int, f.read().split())
+                self.assertGreater(sent, 2 * KITTY_MOST_IMAGES)
+                self.assertGreater(held, 0, "kitty holds not even the bands shown")
+                self.assertLessEqual(held, KITTY_MOST_IMAGES, "of %d images sent" % sent)
             finally:
                 ws.stop(terminal)
 
@@ -233,7 +292,8 @@ class RealTerminals(unittest.TestCase):
                 wrong, shot = self.wait_picture(display, window, "0001-key.png")
                 self.assertGreater(shot.width, 720)
                 self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
-                for keys, picture in ((("Down",) * 3, "0004-key.png"), (("End",), "0005-key.png")):
+                for keys, picture in ((("Down",), "0002-key.png"), (("Down",), "0003-key.png"),
+                                      (("Down",), "0004-key.png"), (("End",), "0005-key.png")):
                     ws.press(display, window, *keys)
                     wrong, _ = self.wait_picture(display, window, picture)
                     self.assertEqual(wrong, 0, "after %s: pixels differ from the trace's picture %s"
