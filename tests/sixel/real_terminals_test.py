@@ -228,9 +228,10 @@ class RealTerminals(unittest.TestCase):
                 ws.stop(terminal)
 
     def test_kitty_holds_few_images_after_many_keys(self):
-        # 500 keys over 600 lines, each line different: the bands the
-        # display sends outnumber by far those it may keep, yet kitty
-        # holds no more than that, and shows the trace's last picture.
+        # 500 keys over 600 lines, each line different, and a resize half
+        # way: the bands the display sends outnumber by far those it may
+        # keep, yet kitty holds no more than that, and shows the trace's
+        # pictures.
         name, command, environment = KITTY
         missing = [t for t in TOOLS + (command[0],) if not shutil.which(t)]
         if missing:
@@ -261,6 +262,15 @@ class RealTerminals(unittest.TestCase):
                 self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
                 for at in range(0, len(keys), 50):
                     ws.press(display, window, *(XDOTOOL_KEYS[k] for k in keys[at:at + 50]))
+                    if at + 50 == len(keys) // 2:
+                        # Half way, the window resized: the rows laid out anew.
+                        half = "%04d-key.png" % (at + 51)
+                        wrong, _ = self.wait_picture(display, window, half, folder=folder)
+                        self.assertEqual(wrong, 0, "after 250 keys")
+                        ws.xdotool(display, "windowsize", window, "900", "600")
+                        wrong, shot = self.wait_picture(display, window, half, folder=folder)
+                        self.assertEqual((shot.width, shot.height), (900, 600))
+                        self.assertEqual(wrong, 0, "after a resize: not the trace's picture")
                 last = "%04d-key.png" % (len(keys) + 1)
                 wrong, _ = self.wait_picture(display, window, last, timeout=60, folder=folder)
                 self.assertEqual(wrong, 0, "after 500 keys: pixels differ from the trace's picture")
