@@ -3,12 +3,14 @@
 xterm -ti vt340 and mlterm (sixel), kitty (its graphics protocol). Each window's screenshot is held
 against the picture quarven-trace --png draws of the same state (every
 pixel within 3 per channel), the picture centred in the window and the
-rest black: the first page, after Down three times, after End, and during
+rest black: the first page, after each of three Downs, after End, and during
 the closing fade (a whole frame of it: the first page's dots in one
 palette, each colour dimmed alike). Where the terminal scrolls its images
 in a region (mlterm, in cells of 8x16 whose rows meet the picture's), the
 same after each of Downs, Ups, PgDn and End, and again once the window is
-redrawn whole, with the scroll seen in what the program wrote."""
+redrawn whole, with the scroll seen in what the program wrote. In kitty,
+after 500 keys and a resize, the images it still holds are counted
+(kitty_relay.py asks it for each one sent): no more than the display keeps."""
 
 import os
 import random
