@@ -7,6 +7,14 @@ the screen or of the screen without its first and/or last row, whichever
 is cheapest. Colours are not counted (the screens are read as characters),
 so for text in one colour it is a floor and for art a lower bound.
 
+It counts only what a terminal does: after a scroll of a region short of
+the last row, a line feed on the region's last row scrolls again, so no
+CR LF leaves it. It leaves out what the display may know and a terminal
+allows: the cursor's place before each screen (every screen's first move
+is an absolute one), relative moves up and down, a reverse index for a
+scroll down by one, and the bytes to set a region (one region may be kept
+set for all keys).
+
 The screens come from a real terminal: the program runs in a tmux pane
 and the pane is read back after each key once it has been still.
 """
@@ -23,13 +31,17 @@ STILL = 0.3  # seconds the pane must stay the same to count as settled
 
 
 def _absolute(row, column):
-    """Bytes of CSI row;column H (1-based; the column left out where it is 1)."""
-    return len("\x1b[%dH" % row) if column == 1 else len("\x1b[%d;%dH" % (row, column))
+    """Bytes of CSI row;column H (1-based; a parameter of 1 left out)."""
+    if column == 1:
+        return 3 if row == 1 else len("\x1b[%dH" % row)
+    return len("\x1b[;%dH" % column) if row == 1 else len("\x1b[%d;%dH" % (row, column))
 
 
-def _row_cost(row, now, want, cursor):
+def _row_cost(row, now, want, cursor, margin=None):
     """Bytes that make row (0-based) read want where it reads now, with the
-    cursor at (row, column) or None where unknown; returns (bytes, cursor)."""
+    cursor at (row, column) or None where unknown; returns (bytes, cursor).
+    margin: the bottom row of a scroll region short of the screen's, where
+    a line feed scrolls rather than moves."""
     width = len(want)
     if now == want:
         return 0, cursor
@@ -44,7 +56,7 @@ def _row_cost(row, now, want, cursor):
         if at == (row, column):
             return
         options = [_absolute(row + 1, column + 1)]
-        if at is not None and at[0] == row - 1:
+        if at is not None and at[0] == row - 1 and at[0] != margin:
             options.append(2 + len(want[:column].encode()))  # CR LF, rewrite up to column
         if at is not None and at[0] == row and at[1] < column:
             gap = column - at[1]
@@ -88,10 +100,10 @@ def _row_cost(row, now, want, cursor):
     return cost, at
 
 
-def _paint(before, after, cursor=None):
-    cost = 0
+def _paint(before, after, margin=None):
+    cost, cursor = 0, None
     for row, (now, want) in enumerate(zip(before, after)):
-        got, cursor = _row_cost(row, now, want, cursor)
+        got, cursor = _row_cost(row, now, want, cursor, margin)
         cost += got
     return cost
 
@@ -117,7 +129,8 @@ def floor_bytes(before, after):
                     screen = before[:top] + moved + before[bottom + 1:]
                     if scroll >= best:
                         continue
-                    best = min(best, scroll + _paint(screen, after))
+                    margin = bottom if bottom < rows - 1 else None
+                    best = min(best, scroll + _paint(screen, after, margin))
     return best
 
 

@@ -4,6 +4,12 @@ per Down, per PgDn, for one End and per frame of the closing fade, with
 sixel images and with the kitty graphics protocol, and how soon Esc ends
 the run on a terminal that reads only 256 KB a second (sixel).
 
+The kitty display keeps each text row as an image in the terminal: a key
+moves the rows' placements and sends only rows it has not sent before, or
+no longer holds (it keeps those of about two pages besides the one shown).
+The sample repeats every 88 lines, so later PgDns find some of their rows
+held; the first PgDn ("PgDn, new") brings only rows never shown before.
+
 Run by hand after a build:
 
     bench/sixel_bytes.py [BUILD_DIR] [RUNS]      (default: build, 3)
@@ -13,7 +19,7 @@ answers as a sixel terminal, or as a kitty-graphics one
 (tests/support/sixel_pty.py), on the bundled
 sample repeated to about 10000 lines. After the first page each key's bytes
 are counted until the output has been still for 0.3 s: the mean of 20
-Downs and of 10 PgDns, then End. Esc starts the closing fade (64 frames of
+Downs and of 10 PgDns (and the first of them alone), then End. Esc starts the closing fade (64 frames of
 the 70.087 Hz clock, 0.91 s); its bytes are given per frame, with the count
 of sixel images sent (one for each frame whose picture differs from the one
 before: 42 for the sample's colours, whose brightest value is 42 of 63),
@@ -63,10 +69,12 @@ def per_key(build, folder, pixels, kitty=False):
     counts = {}
     for key, times in (("Down", DOWNS), ("PgDn", PAGES), ("End", 1)):
         total = 0
-        for _ in range(times):
+        for time_ in range(times):
             before = len(pty.output())
             pty.send(key)
             total += len(pty.wait_quiet(QUIET)) - before
+            if time_ == 0:
+                counts[key + ", new"] = total
         counts[key] = total / times
     before = pty.output()
     pty.send("Esc")
@@ -107,7 +115,7 @@ def main():
         print("bytes to an 80x25 terminal of 9x16 cells, the sample repeated to %d lines" % LINES)
         print("%-12s %14s %14s %14s %8s" % ("", "text (24-bit)", "sixel", "kitty",
                                             "kitty/sixel"))
-        for key in ("Down", "PgDn", "End", "fade frame", "fade KB/s"):
+        for key in ("Down", "PgDn", "PgDn, new", "End", "fade frame", "fade KB/s"):
             print("%-12s %14.0f %14.0f %14.0f %8.2f" % (key, text[key], pixels[key], kitty[key],
                                                         kitty[key] / max(pixels[key], 1)))
         print("images in the fade: %d sixel, %d kitty, for its %d frames" %

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,15 +24,25 @@ std::vector<uint64_t> Page(int top) {
   return page;
 }
 
+constexpr int Hidden = -1;
+
 // A terminal as the steps leave it: the images it holds and, for each
-// placement (image and placement id), the band it shows.
+// placement (image and placement id), the band it shows (or Hidden). As
+// kitty does, it frees every image without a placement when one is deleted.
 struct Terminal {
   std::map<uint32_t, uint64_t> images;
   std::map<std::pair<uint32_t, int>, int> placements;
-  int sends = 0, places = 0, unplaces = 0, deletes = 0;
+  int sends = 0, places = 0, unplaces = 0, hides = 0, deletes = 0;
+
+  bool Placed(uint32_t id) const {
+    for (const auto& p : placements) {
+      if (p.first.first == id) return true;
+    }
+    return false;
+  }
 
   void Apply(const std::vector<BandStep>& steps, const std::vector<uint64_t>& contents) {
-    sends = places = unplaces = deletes = 0;
+    sends = places = unplaces = hides = deletes = 0;
     for (const BandStep& s : steps) {
       std::pair<uint32_t, int> placement(s.id, s.placement);
       switch (s.kind) {
@@ -53,11 +64,22 @@ struct Terminal {
           ++unplaces;
           EXPECT_EQ(placements.erase(placement), 1u) << "no such placement";
           break;
+        case BandStep::Kind::Hide:
+          ++hides;
+          EXPECT_EQ(images.count(s.id), 1u) << "hidden, never sent: " << s.id;
+          EXPECT_EQ(placements.count(placement), 1u) << "hidden, never placed";
+          placements[placement] = Hidden;
+          break;
         case BandStep::Kind::Delete:
           ++deletes;
           EXPECT_EQ(images.erase(s.id), 1u) << "deleted, never held: " << s.id;
-          for (const auto& p : placements)
-            EXPECT_NE(p.first.first, s.id) << "a placed image deleted";
+          for (auto p = placements.begin(); p != placements.end();) {
+            EXPECT_TRUE(p->first.first != s.id || p->second == Hidden) << "a shown image deleted";
+            p = p->first.first == s.id ? placements.erase(p) : std::next(p);
+          }
+          for (auto i = images.begin(); i != images.end();) {
+            i = Placed(i->first) ? std::next(i) : images.erase(i);
+          }
           break;
       }
     }
@@ -66,7 +88,11 @@ struct Terminal {
   // Each band shows its content, by exactly one placement, and nothing else shows.
   void ExpectShows(const std::vector<uint64_t>& contents) const {
     std::vector<int> shown(contents.size(), 0);
+    for (const auto& image : images)
+      EXPECT_TRUE(Placed(image.first)) << "not placed: " << image.first;
     for (const auto& p : placements) {
+      EXPECT_EQ(images.count(p.first.first), 1u) << "a placement of an image lost";
+      if (p.second == Hidden) continue;
       ASSERT_LT((size_t)p.second, contents.size());
       ++shown[(size_t)p.second];
       EXPECT_EQ(images.at(p.first.first), contents[(size_t)p.second]) << "band " << p.second;
@@ -94,8 +120,8 @@ struct Book {
 TEST(KittyBands, AScrollMovesThePlacementsAndSendsOnlyWhatIsNew) {
   struct Case {
     const char* name;
-    std::vector<int> tops;        // the pages shown, by their first line
-    int sends, places, unplaces;  // of the last
+    std::vector<int> tops;     // the pages shown, by their first line
+    int sends, places, hides;  // of the last
   } cases[] = {
       {"the first page", {0}, Bands, 0, 0},
       {"down one line", {0, 1}, 1, TextRows - 1, 1},
@@ -111,19 +137,20 @@ TEST(KittyBands, AScrollMovesThePlacementsAndSendsOnlyWhatIsNew) {
     for (int top : c.tops) b.Show(Page(top));
     EXPECT_EQ(b.terminal.sends, c.sends);
     EXPECT_EQ(b.terminal.places, c.places);
-    EXPECT_EQ(b.terminal.unplaces, c.unplaces);
+    EXPECT_EQ(b.terminal.hides, c.hides);
+    EXPECT_EQ(b.terminal.unplaces, 0);
     EXPECT_EQ(b.terminal.deletes, 0);
   }
 }
 
-TEST(KittyBands, ABandChangedInPlaceIsSentAndTheOldOneKept) {
+TEST(KittyBands, ABandChangedInPlaceIsSentAndTheOldOneKeptHidden) {
   Book b;
   std::vector<uint64_t> page = Page(0);
   b.Show(page);
   page[5] = 99;  // a found word marked on that line
   b.Show(page);
   EXPECT_EQ(b.terminal.sends, 1);
-  EXPECT_EQ(b.terminal.unplaces, 1);
+  EXPECT_EQ(b.terminal.hides, 1);
   EXPECT_EQ(b.terminal.places, 0);
   page[5] = Page(0)[5];  // and unmarked: still held
   b.Show(page);

@@ -8,6 +8,7 @@ the closing fade (a whole frame of it: the first page's dots in one
 palette, each colour dimmed alike)."""
 
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -26,6 +27,13 @@ BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../bu
 SOURCE = os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "../.."))
 TOOLS = ("Xvfb", "xdotool", "import")
 TOLERANCE = 3
+RELAY = os.path.join(HERE, "..", "kitty", "kitty_relay.py")
+# The images the kitty display may leave in the terminal: a page of bands
+# shown, two more kept.
+KITTY_MOST_IMAGES = 3 * 25
+# quarven-trace's names of keys, and xdotool's.
+XDOTOOL_KEYS = {"Down": "Down", "Up": "Up", "PgDn": "Next", "PgUp": "Prior", "End": "End",
+                "Home": "Home"}
 
 # (terminal, its command line up to the program it runs, environment). Each
 # window is larger than the picture at scale 1 and smaller than at scale 2.
@@ -39,6 +47,7 @@ TERMINALS = [
                "initial_window_height=500", "-o", "remember_window_size=no", "--title", "QUARVEN"],
      {"LIBGL_ALWAYS_SOFTWARE": "1"}),
 ]
+KITTY = TERMINALS[2]
 
 
 def placed(shot, picture):
@@ -103,8 +112,8 @@ class RealTerminals(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def wait_picture(self, display, window, name, timeout=20):
-        picture = ws.read_png(os.path.join(self.folder, "trace", name))
+    def wait_picture(self, display, window, name, timeout=20, folder=None):
+        picture = ws.read_png(os.path.join(folder or self.folder, "trace", name))
         deadline = time.monotonic() + timeout
         while True:
             shot = ws.screenshot(display, window)
@@ -159,6 +168,55 @@ class RealTerminals(unittest.TestCase):
             finally:
                 ws.stop(terminal)
 
+    def test_kitty_holds_few_images_after_many_keys(self):
+        # 500 keys over 600 lines, each line different: the bands the
+        # display sends outnumber by far those it may keep, yet kitty
+        # holds no more than that, and shows the trace's last picture.
+        name, command, environment = KITTY
+        missing = [t for t in TOOLS + (command[0],) if not shutil.which(t)]
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        folder = os.path.join(self.folder, "many")
+        os.mkdir(folder)
+        words = "alpha beta gamma delta kilo lima mike oscar papa romeo sierra tango".split()
+        pick = random.Random(26)
+        with open(os.path.join(folder, "QUARVEN.NFO"), "w") as f:
+            for line in range(600):
+                f.write("%04d %s\r\n" % (line, " ".join(pick.choice(words)
+                                                      for _ in range(pick.randint(1, 9)))))
+        keys = pick.choices(list(XDOTOOL_KEYS), weights=[4, 3, 2, 2, 1, 1], k=500)
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "trace"] + keys + ["Esc"],
+                       cwd=folder,
+                       stdout=subprocess.DEVNULL, check=True, timeout=60)
+        stop, count = os.path.join(folder, "stop"), os.path.join(folder, "count")
+        script = ("%s %s %s %s %s --pixels 2>stderr; exec sleep 600" %
+                  (sys.executable, RELAY, stop, count, os.path.join(BIN, "quarven")))
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                command + ["sh", "-c", script], cwd=folder,
+                env=dict(os.environ, DISPLAY=display, **environment),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                wrong, _ = self.wait_picture(display, window, "0001-key.png", folder=folder)
+                self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
+                for at in range(0, len(keys), 50):
+                    ws.press(display, window, *(XDOTOOL_KEYS[k] for k in keys[at:at + 50]))
+                last = "%04d-key.png" % (len(keys) + 1)
+                wrong, _ = self.wait_picture(display, window, last, timeout=60, folder=folder)
+                self.assertEqual(wrong, 0, "after 500 keys: pixels differ from the trace's picture")
+                open(stop, "w").close()
+                deadline = time.monotonic() + 30
+                while not os.path.exists(count) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                with open(count) as f:
+                    held, sent = map(int, f.read().split())
+                self.assertGreater(sent, 2 * KITTY_MOST_IMAGES)
+                self.assertGreater(held, 0, "kitty holds not even the bands shown")
+                self.assertLessEqual(held, KITTY_MOST_IMAGES, "of %d images sent" % sent)
+            finally:
+                ws.stop(terminal)
+
     def check(self, command, environment):
         status = os.path.join(self.folder, "status")
         if os.path.exists(status):
@@ -175,7 +233,8 @@ class RealTerminals(unittest.TestCase):
                 wrong, shot = self.wait_picture(display, window, "0001-key.png")
                 self.assertGreater(shot.width, 720)
                 self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
-                for keys, picture in ((("Down",) * 3, "0004-key.png"), (("End",), "0005-key.png")):
+                for keys, picture in ((("Down",), "0002-key.png"), (("Down",), "0003-key.png"),
+                                      (("Down",), "0004-key.png"), (("End",), "0005-key.png")):
                     ws.press(display, window, *keys)
                     wrong, _ = self.wait_picture(display, window, picture)
                     self.assertEqual(wrong, 0, "after %s: pixels differ from the trace's picture %s"

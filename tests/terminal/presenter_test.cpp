@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_presenter.h"
 #include "tests/support/test_machine.h"
 #include "tests/terminal/terminal_model.h"
@@ -64,6 +65,7 @@ struct Setting {
   TerminalAbilities abilities;
   int columns, rows;
 };
+// The abilities: bce, rep, rep of ASCII only, the row kept after the last column.
 constexpr Setting Settings[] = {
     {ColourDepth::TrueColour, {true, false}, 80, 25},
     {ColourDepth::Palette256, {true, true}, 80, 25},
@@ -71,12 +73,16 @@ constexpr Setting Settings[] = {
     {ColourDepth::TrueColour, {false, true}, 80, 25},
     {ColourDepth::TrueColour, {true, true}, 101, 30},  // centred, one column more on the right
     {ColourDepth::Palette256, {false, false}, 84, 26},
+    {ColourDepth::TrueColour, {true, true, false, true}, 80, 25},
+    {ColourDepth::Palette256, {false, false, false, true}, 80, 24},
+    {ColourDepth::TrueColour, {true, false, false, true}, 101, 30},
 };
 
 std::string Describe(const Setting& s) {
   return std::string(s.depth == ColourDepth::TrueColour ? "true colour" : "256 colours") +
-         (s.abilities.backgroundErase ? ", bce" : "") + (s.abilities.repeat ? ", rep" : "") + ", " +
-         std::to_string(s.columns) + "x" + std::to_string(s.rows);
+         (s.abilities.backgroundErase ? ", bce" : "") + (s.abilities.repeat ? ", rep" : "") +
+         (s.abilities.lastColumnKeepsRow ? ", xenl" : "") + ", " + std::to_string(s.columns) + "x" +
+         std::to_string(s.rows);
 }
 
 TerminalPresenter Presenter(const Setting& s) {
@@ -112,8 +118,10 @@ void ExpectShows(const TerminalModel& model, const TerminalScreen& p, int column
       }
     }
   }
-  ASSERT_EQ(model.cursorVisible(), p.cursorShown) << where;
-  if (p.cursorShown) {
+  // A terminal of 24 rows has no place for a cursor on the picture's row 25.
+  bool cursorShown = p.cursorShown && top + p.cursorRow < rows;
+  ASSERT_EQ(model.cursorVisible(), cursorShown) << where;
+  if (cursorShown) {
     ASSERT_EQ(model.row(), top + p.cursorRow) << where;
     ASSERT_EQ(model.column(), left + p.cursorColumn) << where;
   }
@@ -277,22 +285,49 @@ TEST(Presenter, CursorMovesNeverCrossAScrollMargin) {
   }
 }
 
-TEST(Presenter, APageDownRedrawsThePageWithoutScrolling) {
+// A page down scrolls only where the rows it keeps cost fewer bytes to
+// mend than to draw anew: lines that begin like none shown are drawn in
+// place; lines that begin as those shown some rows away (the numbered
+// frames) move, and then cost less than on a terminal that cannot scroll.
+TEST(Presenter, APageDownScrollsOnlyWhereItSavesBytes) {
+  TerminalCaps caps = ReadTerminalCaps("xterm-256color", -1);
+  caps.sequences.csr.clear();
+  const TerminalCodes unscrolled(caps);
+  std::vector<std::string> unlike;
+  for (int n = 1; n <= 60; ++n) {
+    unlike.push_back(std::string(1, (char)('A' + n % 26)) + std::to_string(n * 37 % 100) +
+                     " a line of its own " + std::string(n % 29, '\xB1'));
+  }
   Pictures pictures(ColourDepth::TrueColour);
+  struct Case {
+    const char* what;
+    TerminalScreen first, next;
+    bool scrolls;
+  } cases[] = {
+      {"lines unlike those shown", pictures.Page(1, unlike), pictures.Page(24, unlike), false},
+      {"lines like those shown", pictures.Page(1), pictures.Page(24), true}};
   const Setting& s = Settings[0];
-  TerminalPresenter presenter = Presenter(s);
-  TerminalModel model = Model(s);
-  std::string out;
-  presenter.Present(pictures.Page(1), out);
-  model.Feed(out);
-  out.clear();
-  int colours = model.count("m");
-  TerminalScreen next = pictures.Page(24);
-  presenter.Present(next, out);
-  model.Feed(out);
-  ExpectShows(model, next, s, "page down");
-  EXPECT_EQ(model.count("M") + model.count("L") + model.count("ESC M"), 0);
-  EXPECT_LE(model.count("m"), colours + 1);  // one colour for the whole page
+  for (const Case& k : cases) {
+    TerminalPresenter presenter = Presenter(s);
+    TerminalPresenter fixed(s.depth, s.abilities, unscrolled);
+    TerminalModel model = Model(s);
+    std::string out, fixedOut;
+    presenter.Present(k.first, out);
+    fixed.Present(k.first, fixedOut);
+    model.Feed(out);
+    out.clear();
+    fixedOut.clear();
+    int colours = model.count("m");
+    presenter.Present(k.next, out);
+    fixed.Present(k.next, fixedOut);
+    model.Feed(out);
+    ExpectShows(model, k.next, s, k.what);
+    EXPECT_EQ(model.count("M") + model.count("L") + model.count("ESC M") > 0, k.scrolls) << k.what;
+    if (k.scrolls) {
+      EXPECT_LT(out.size(), fixedOut.size()) << k.what;
+    }
+    EXPECT_LE(model.count("m"), colours + 1) << k.what;  // one colour for the whole page
+  }
 }
 
 TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
@@ -309,7 +344,8 @@ TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
     TerminalPresenter presenter(ColourDepth::TrueColour, k.abilities);
     TerminalModel model(80, 25, k.abilities.backgroundErase);
     std::vector<std::string> box = {"\xC9" + std::string(78, '\xCD') + "\xBB",
-                                    "\xBA" + std::string(78, '\xB1') + "\xBA"};
+                                    "\xBA" + std::string(78, '\xB1') + "\xBA", "kept 1", "kept 2",
+                                    "kept 3"};
     std::string out;
     presenter.Present(pictures.Page(1, box), out);
     model.Feed(out);
@@ -336,12 +372,14 @@ TEST(Presenter, RunsOfOneGlyphRepeatAndTrailingBlanksAreErased) {
       EXPECT_LT(2 * out.size(), plainOut.size()) << where;
     }
     // The box gives way to short lines: the rest of each row is erased.
-    std::vector<std::string> text = {"short", "lines"};
+    // Lines below that stay, so that no scroll takes the box away.
+    std::vector<std::string> text = {"short", "lines", "kept 1", "kept 2", "kept 3"};
     out.clear();
+    int erased = model.count("K");
     presenter.Present(pictures.Page(1, text), out);
     model.Feed(out);
     ExpectShows(model, pictures.Page(1, text), 80, 25, where);
-    EXPECT_EQ(model.count("K"), k.erases ? 2 : 0) << where;
+    EXPECT_EQ(model.count("K") - erased, k.erases ? 2 : 0) << where;
   }
 }
 

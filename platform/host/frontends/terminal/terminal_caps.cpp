@@ -65,6 +65,7 @@ TerminalCaps ReadTerminalCaps(const char* term, int fd) {
   caps.enableAlternate = SequenceCap("enacs");
   caps.repeat = SequenceCap("rep");
   caps.backgroundErase = tigetflag("bce") > 0;
+  caps.lastColumnKeepsRow = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
   int colours = tigetnum("colors");
   caps.colours = colours > 0 ? colours : 0;
   TerminalCaps::Sequences& s = caps.sequences;

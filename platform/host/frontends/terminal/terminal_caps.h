@@ -15,7 +15,10 @@ struct TerminalCaps {
   std::string enterAlternate, exitAlternate, enableAlternate;  // smacs, rmacs, enacs
   std::string repeat;            // rep, unexpanded; empty when the terminal has none
   bool backgroundErase = false;  // bce
-  int colours = 0;               // colors; 0 where not told
+  // A character written in the last column leaves the cursor on its row
+  // (xenl, the wrap deferred to the next character, or no am at all).
+  bool lastColumnKeepsRow = false;
+  int colours = 0;  // colors; 0 where not told
   // The sequences the text display moves, scrolls, erases and colours
   // with, unexpanded, without their padding ($<...>, which only tputs
   // reads); empty where the entry has none.

@@ -21,6 +21,8 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   abilities.repeat = TerminalCodes(caps).repeats() && !inScreen;
   // tmux repeats ASCII characters only, whatever TERM inside it claims.
   abilities.repeatOnlyAscii = inTmux;
+  // tmux and GNU screen defer the wrap after the last column, as xterm does.
+  abilities.lastColumnKeepsRow = caps.lastColumnKeepsRow || inTmux || inScreen;
   return abilities;
 }
 

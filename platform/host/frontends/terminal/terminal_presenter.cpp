@@ -14,6 +14,9 @@ constexpr int ScrollCost = 4;
 constexpr int MaxSingleScrolls = 4;
 // Line feeds sent one by one rather than a cursor move down.
 constexpr int MaxLineFeeds = 3;
+// The cells at the start of the picture's rows that tell which shifts are
+// worth weighing.
+constexpr int PrefixCells = 8;
 // Background colours told apart when counting the blanks of rows.
 constexpr int BlankKinds = 8;
 // The links kept numbered; beyond them the numbers start again, and the
@@ -67,6 +70,8 @@ void TerminalPresenter::Resize(int columns, int rows) {
   frame_.assign((size_t)columns_ * rows_, TerminalCell{});
   frameHashes_.assign(rows_, 0);
   shadowHashes_.assign(rows_, 0);
+  framePrefixes_.assign(rows_, 0);
+  shadowPrefixes_.assign(rows_, 0);
   rowBlanks_.assign(rows_, RowBlanks{});
   valid_ = false;
 }
@@ -76,7 +81,16 @@ void TerminalPresenter::Reset(std::string& out) {
   // line-drawing character set, insertion, cursor places relative to a
   // region.
   out += "\x1b(B\x1b[4l\x1b[?6l\x1b[0m";
-  if (codes().regions()) codes().Region(0, rows_ - 1, rows_, out);
+  // The region the pages scroll in, set at once so that paging needs no
+  // bytes to set it; whatever region the terminal had is gone.
+  regionSet_ = false;
+  if (codes().regions()) {
+    int last = PagedLastRow < shownRows_ - 1 ? PagedLastRow : shownRows_ - 1;
+    regionTop_ = top_ + PagedFirstRow;
+    regionBottom_ = top_ + last;
+    codes().Region(regionTop_, regionBottom_, rows_, out);
+    regionSet_ = regionTop_ != 0 || regionBottom_ != rows_ - 1;
+  }
   out += "\x1b[?25l";
   codes().MoveTo(0, 0, out);
   // The alternate set made ready for the glyphs that use it, the normal one in force.
@@ -85,7 +99,6 @@ void TerminalPresenter::Reset(std::string& out) {
   cursorKnown_ = true;
   row_ = column_ = 0;
   fgKnown_ = bgKnown_ = false;
-  regionSet_ = false;
   cursorVisible_ = 0;
   valid_ = true;
   // Cleared in the border's colour, the border needs no more bytes; a
@@ -98,6 +111,7 @@ void TerminalPresenter::Reset(std::string& out) {
   out += "\x1b[2J";
   shadow_.assign(shadow_.size(), erased);
   shadowHashes_.assign(rows_, RowHash(ShadowRow(0), columns_));
+  shadowPrefixes_.assign(rows_, RowHash(ShadowRow(0) + left_, PrefixCells));
 }
 
 uint16_t TerminalPresenter::LinkId(const std::string& url) {
@@ -134,6 +148,8 @@ void TerminalPresenter::Compose(const TerminalScreen& picture) {
       if (row[c].link) row[c].link = row[c].link <= ids.size() ? ids[row[c].link - 1] : 0;
     }
     frameHashes_[r] = RowHash(row, columns_);
+    framePrefixes_[r] = RowHash(row + left_, PrefixCells);
+    framePrefixes_[r] = RowHash(row + left_, PrefixCells);
     CountBlanks(r);
   }
 }
@@ -146,6 +162,7 @@ void TerminalPresenter::Present(const TerminalScreen& picture, std::string& out)
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
   SetLink(0, out);
   shadowHashes_ = frameHashes_;  // the terminal shows the frame now
+  shadowPrefixes_ = framePrefixes_;
   if (picture.cursorShown && picture.cursorRow < shownRows_) {
     MoveTo(top_ + picture.cursorRow, left_ + picture.cursorColumn, out);
     if (cursorVisible_ != 1) out += "\x1b[?25h";
@@ -173,9 +190,37 @@ void TerminalPresenter::Release(int cursorRow, int cursorColumn, std::string& ou
   cursorVisible_ = 1;
 }
 
-int TerminalPresenter::RowCost(const TerminalCell* wanted, const TerminalCell* shown) const {
-  int cost = 0;
-  for (int c = 0; c < columns_; ++c) cost += !(wanted[c] == shown[c]);
+// About the bytes DrawRow sends to make a row that shows `shown` show
+// `wanted`, colours aside: the glyphs of the cells that differ, a move to
+// each run of them, runs of one glyph repeated and a blank end erased where
+// the terminal can.
+int TerminalPresenter::DrawCost(const TerminalCell* wanted, const TerminalCell* shown) const {
+  constexpr int RowMove = 3, GapMove = 4, EraseBytes = 3, RepeatBytes = 4;
+  int cost = 0, at = -1;  // at: the column after the last cell drawn
+  int c = 0;
+  while (c < columns_) {
+    if (wanted[c] == shown[c]) {
+      ++c;
+      continue;
+    }
+    cost += at < 0 ? RowMove : c - at < GapMove ? c - at : GapMove;
+    int end = c + 1;
+    while (end < columns_ && wanted[end] == wanted[c]) ++end;
+    if (abilities_.backgroundErase && wanted[c].blank() && end == columns_) {
+      return cost + EraseBytes;
+    }
+    int glyph = (int)glyphs_->Bytes(wanted[c].code).size();
+    int differing = 0;
+    for (int k = c; k < end; ++k) differing += !(shown[k] == wanted[k]);
+    if (abilities_.repeat && end - c > 1 && glyph + RepeatBytes < differing * glyph) {
+      cost += glyph + RepeatBytes;
+      c = end;
+    } else {
+      cost += glyph;
+      ++c;
+    }
+    at = c;
+  }
   return cost;
 }
 
@@ -222,80 +267,80 @@ TerminalCell TerminalPresenter::ExposedBlank(int first, int last) const {
   return *blanks[best];
 }
 
-// Cells of a row of the frame that differ from blank.
-int TerminalPresenter::CostAfterErase(int row, const TerminalCell& blank) const {
-  if (rowBlanks_[row].blank == blank) return columns_ - rowBlanks_[row].count;
-  int cost = 0;
-  const TerminalCell* cells = FrameRow(row);
-  for (int c = 0; c < columns_; ++c) cost += !(cells[c] == blank);
-  return cost;
-}
-
-// The one block move that saves the most: for each shift, the longest run
-// of rows that the terminal already shows that many rows away, weighed
-// against redrawing those rows in place.
-TerminalPresenter::Scroll TerminalPresenter::FindScroll() const {
+// The one block move that saves the most bytes: for each shift that brings
+// rows where the frame has them (the same row, or one that begins the
+// same), the region whose rows drawn after the move, and those it brings in
+// erased, cost the least against drawing them in place.
+TerminalPresenter::Scroll TerminalPresenter::FindScroll() {
   Scroll best;
-  // Rows are told apart by their hashes alone: a collision could only
-  // choose a worse move, as drawing compares every cell after it.
-  // Cells that differ in place, summed over the rows above each row.
-  std::vector<int> inPlaceAbove(rows_ + 1, 0);
-  int changed = 0;
-  for (int r = 0; r < rows_; ++r) {
-    int cost = 0;
-    if (frameHashes_[r] != shadowHashes_[r]) cost = RowCost(FrameRow(r), ShadowRow(r));
-    changed += cost != 0;
-    inPlaceAbove[r + 1] = inPlaceAbove[r] + cost;
-  }
-  if (changed < 2) return best;
-  auto same = [&](int r, int shift) { return frameHashes_[r] == shadowHashes_[r + shift]; };
-  int bestSaving = 0;
-  auto consider = [&](int top, int bottom, int shift) {
-    int exposedFirst = shift > 0 ? bottom - shift + 1 : top;
-    int exposedLast = shift > 0 ? bottom : top - shift - 1;
-    bool sameRegion =
-        regionSet_ ? regionTop_ == top && regionBottom_ == bottom : top == 0 && bottom == rows_ - 1;
-    int before = inPlaceAbove[bottom + 1] - inPlaceAbove[top];
-    int after = ScrollCost + (sameRegion ? 0 : RegionCost);
-    // Most runs cannot save more than the best so far (rows that stay as
-    // they are, a border's): no need to count what the move brings in.
-    if (before - after <= bestSaving) return;
-    TerminalCell blank = ExposedBlank(exposedFirst, exposedLast);
-    for (int k = exposedFirst; k <= exposedLast && before - after > bestSaving; ++k) {
-      after += abilities_.backgroundErase ? CostAfterErase(k, blank) : columns_;
-    }
-    if (before - after > bestSaving) {
-      bestSaving = before - after;
-      best.shift = shift;
-      best.top = top;
-      best.bottom = bottom;
-    }
-  };
   // Without a region nothing scrolls; down needs a reverse index or lines
   // inserted.
   if (!codes().regions()) return best;
   std::string probe;
   bool down = codes().ReverseIndex(probe) || codes().InsertLines(1, probe);
-  for (int shift = 1 - rows_; shift < rows_; ++shift) {
+  const int rows = rows_;
+  std::vector<int>& inPlace = costInPlace_;
+  std::vector<int>& erased = costErased_;
+  inPlace.assign(rows, 0);
+  erased.assign(rows, 0);
+  int changed = 0;
+  for (int r = 0; r < rows; ++r) {
+    if (frameHashes_[r] != shadowHashes_[r]) inPlace[r] = DrawCost(FrameRow(r), ShadowRow(r));
+    changed += inPlace[r] != 0;
+  }
+  if (changed < 2) return best;
+  // A row brought in shows the blank of its own most cells where erasing
+  // takes the pen's colour, else nothing known.
+  for (int r = 0; r < rows; ++r) {
+    scratch_.assign(columns_, abilities_.backgroundErase ? rowBlanks_[r].blank : TerminalCell{});
+    erased[r] = DrawCost(FrameRow(r), scratch_.data());
+  }
+  std::vector<int>& moved = costMoved_;
+  std::vector<int> gainMoved(rows + 1), gainErased(rows + 1);  // prefix sums of the savings
+  int bestSaving = 0;
+  for (int shift = 1 - rows; shift < rows; ++shift) {
     if (shift == 0 || (shift < 0 && !down)) continue;
-    int r = shift > 0 ? 0 : -shift;
-    int end = shift > 0 ? rows_ - shift : rows_;  // rows r with r + shift in range
-    while (r < end) {
-      if (!same(r, shift)) {
-        ++r;
-        continue;
+    int lines = shift > 0 ? shift : -shift;
+    // Only a shift where some rows begin as the terminal shows them that
+    // many rows away is worth weighing.
+    int alike = 0;
+    for (int r = 0; r < rows && alike < 2; ++r) {
+      int from = r + shift;
+      alike += from >= 0 && from < rows && framePrefixes_[r] == shadowPrefixes_[from];
+    }
+    if (alike < 2) continue;
+    moved.assign(rows, 0);
+    gainMoved[0] = gainErased[0] = 0;
+    for (int r = 0; r < rows; ++r) {
+      int from = r + shift;
+      if (from >= 0 && from < rows && frameHashes_[r] != shadowHashes_[from]) {
+        moved[r] = DrawCost(FrameRow(r), ShadowRow(from));
       }
-      int first = r;
-      while (r < end && same(r, shift)) ++r;
-      int last = r - 1;
-      // The region holds the run and the rows that the move brings in.
-      consider(shift > 0 ? first : first + shift, shift > 0 ? last + shift : last, shift);
-      // The region set already, where it lies within that one: no bytes to set it.
-      int lines = shift > 0 ? shift : -shift;
-      if (regionSet_ && regionBottom_ - regionTop_ >= lines) {
-        int keptFirst = shift > 0 ? regionTop_ : regionTop_ + lines;
-        int keptLast = shift > 0 ? regionBottom_ - lines : regionBottom_;
-        if (keptFirst >= first && keptLast <= last) consider(regionTop_, regionBottom_, shift);
+      gainMoved[r + 1] = gainMoved[r] + inPlace[r] - moved[r];
+      gainErased[r + 1] = gainErased[r] + inPlace[r] - erased[r];
+    }
+    // Up: rows top..bottom - lines take those below, the last `lines` rows
+    // come in; down: the first `lines` rows come in.
+    auto saving = [&](int top, int bottom) {
+      bool sameRegion = regionSet_ ? regionTop_ == top && regionBottom_ == bottom
+                                   : top == 0 && bottom == rows - 1;
+      int cost = ScrollCost + (sameRegion ? 0 : RegionCost);
+      if (shift > 0) {
+        return gainMoved[bottom - lines + 1] - gainMoved[top] + gainErased[bottom + 1] -
+               gainErased[bottom - lines + 1] - cost;
+      }
+      return gainErased[top + lines] - gainErased[top] + gainMoved[bottom + 1] -
+             gainMoved[top + lines] - cost;
+    };
+    for (int bottom = lines; bottom < rows; ++bottom) {
+      for (int top = 0; top + lines <= bottom; ++top) {
+        int gained = saving(top, bottom);
+        if (gained > bestSaving) {
+          bestSaving = gained;
+          best.shift = shift;
+          best.top = top;
+          best.bottom = bottom;
+        }
       }
     }
   }
@@ -335,7 +380,7 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   std::string feed = up ? "\n" : Spell([&](std::string& o) { return codes().ReverseIndex(o); });
   // A line feed is sent only from the first column: behind a pipe or a
   // console that turns it into CR LF it may not leave the column alone.
-  int singleColumn = cursorKnown_ && !up ? column_ : 0;
+  int singleColumn = cursorKnown_ && !up && column_ < columns_ ? column_ : 0;
   std::string single = MoveSequence(edge, singleColumn);
   std::string singleAtZero = MoveSequence(edge, 0);
   auto onward = [&](int column) {
@@ -369,16 +414,19 @@ void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {
     for (int r = scroll.top; r + lines <= scroll.bottom; ++r) {
       for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r + lines)[c];
       shadowHashes_[r] = shadowHashes_[r + lines];
+      shadowPrefixes_[r] = shadowPrefixes_[r + lines];
     }
   } else {
     for (int r = scroll.bottom; r - lines >= scroll.top; --r) {
       for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = ShadowRow(r - lines)[c];
       shadowHashes_[r] = shadowHashes_[r - lines];
+      shadowPrefixes_[r] = shadowPrefixes_[r - lines];
     }
   }
   for (int r = exposedFirst; r < exposedFirst + lines; ++r) {
     for (int c = 0; c < columns_; ++c) ShadowRow(r)[c] = blank;
     shadowHashes_[r] = RowHash(ShadowRow(r), columns_);
+    shadowPrefixes_[r] = RowHash(ShadowRow(r) + left_, PrefixCells);
   }
 }
 
@@ -435,8 +483,9 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
         out += repeat;
         take(end);
         column_ = end;
-        // Past the last column the cursor waits to wrap: its place is unclear.
-        if (column_ == columns_) cursorKnown_ = false;
+        // Past the last column the cursor waits to wrap: its place is
+        // unclear where the terminal may have wrapped already.
+        if (column_ == columns_ && !abilities_.lastColumnKeepsRow) cursorKnown_ = false;
         continue;
       }
     }
@@ -445,7 +494,7 @@ void TerminalPresenter::DrawRow(int row, std::string& out) {
     SetLink(wanted[c].link, out);
     out += glyph;
     take(c + 1);
-    if (++column_ == columns_) cursorKnown_ = false;
+    if (++column_ == columns_ && !abilities_.lastColumnKeepsRow) cursorKnown_ = false;
   }
 }
 
@@ -484,6 +533,18 @@ std::string TerminalPresenter::MoveSequence(bool known, int fromRow, int fromCol
   };
   const TerminalCodes& codes = this->codes();
   std::string s;
+  // Past the last column, where the wrap waits for the next character,
+  // only a carriage return leaves from a place every terminal agrees on.
+  if (fromColumn >= columns_) {
+    s = "\r";
+    if (row == fromRow && (column == 0 || codes.Right(column, s))) consider(s);
+    if (row > fromRow && row - fromRow <= MaxLineFeeds && column == 0) {
+      bool moves = true;
+      for (int r = fromRow; r < row && moves; ++r) moves = LineFeedMoves(r);
+      if (moves) consider(s.append((size_t)(row - fromRow), '\n'));
+    }
+    return best;
+  }
   if (row == fromRow) {
     if (column > fromColumn) {
       consider(Spell([&](std::string& o) { return codes.Right(column - fromColumn, o); }));

@@ -24,6 +24,9 @@ struct TerminalAbilities {
   bool repeat = false;
   // ... but only an ASCII one (tmux: after another it does nothing).
   bool repeatOnlyAscii = false;
+  // A character in the last column leaves the cursor on its row, so that a
+  // carriage return takes it to the row's start (xenl, as xterm and its kin).
+  bool lastColumnKeepsRow = false;
 };
 
 class TerminalPresenter {
@@ -80,10 +83,10 @@ class TerminalPresenter {
 
   void Reset(std::string& out);
   void Compose(const TerminalScreen& picture);
-  Scroll FindScroll() const;
+  Scroll FindScroll();
   void CountBlanks(int row);
   TerminalCell ExposedBlank(int first, int last) const;
-  int CostAfterErase(int row, const TerminalCell& blank) const;
+  int DrawCost(const TerminalCell* wanted, const TerminalCell* shown) const;
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);
   std::string MoveSequence(int row, int column) const;
@@ -99,7 +102,6 @@ class TerminalPresenter {
   TerminalCell* ShadowRow(int row) { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* ShadowRow(int row) const { return &shadow_[(size_t)row * columns_]; }
   const TerminalCell* FrameRow(int row) const { return &frame_[(size_t)row * columns_]; }
-  int RowCost(const TerminalCell* wanted, const TerminalCell* shown) const;
 
   ColourDepth depth_;
   TerminalAbilities abilities_;
@@ -111,13 +113,19 @@ class TerminalPresenter {
   // What the terminal shows and what it is to show, row by row.
   std::vector<TerminalCell> shadow_, frame_;
   std::vector<uint64_t> frameHashes_, shadowHashes_;
+  // Of each row's first cells of the picture, for finding rows that moved.
+  std::vector<uint64_t> framePrefixes_, shadowPrefixes_;
+  // FindScroll's bytes for each row: drawn in place, after a move, after an erase.
+  std::vector<int> costInPlace_, costMoved_, costErased_;
+  std::vector<TerminalCell> scratch_;
   struct RowBlanks {
     TerminalCell blank;
     int count = 0;
   };
   std::vector<RowBlanks> rowBlanks_;  // of the frame's rows
   uint32_t border_ = 0;
-  // The terminal's state as our own output left it.
+  // The terminal's state as our own output left it; column_ is columns_
+  // after the last column was written, where the row is kept.
   bool cursorKnown_ = false;
   int row_ = 0, column_ = 0;
   bool fgKnown_ = false, bgKnown_ = false;

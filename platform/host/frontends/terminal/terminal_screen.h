@@ -16,6 +16,9 @@ constexpr int PictureRows = ScreenRows;
 // The fewest rows a terminal may have: the usual 24 show rows 1 to 24, as
 // the viewer never draws on row 25 but where a line carries over onto it.
 constexpr int FewestTerminalRows = 24;
+// The rows the viewer pages through, between its title bar and its last
+// row: the terminal's scroll region is set around them from the first page.
+constexpr int PagedFirstRow = 1, PagedLastRow = PictureRows - 2;
 
 struct TerminalCell {
   uint8_t code = 0;         // 0 only where what the terminal shows is unknown; blanks are 20h

@@ -22,7 +22,7 @@ size_t KittyBandBook::Add(uint64_t content) {
     for (const Image& image : images_) taken |= image.id == id;
     if (taken) id = id + 1 == FirstId + IdSpan ? FirstId : id + 1;
   }
-  images_.push_back(Image{id, content, shows_, false});
+  images_.push_back(Image{id, content, shows_, 0});
   return images_.size() - 1;
 }
 
@@ -47,24 +47,34 @@ void KittyBandBook::Show(const uint64_t* contents, int count, std::vector<BandSt
     }
     want[(size_t)k] = images_[i].id;
   }
-  // Bands whose image is placed there already stay; the other placements
-  // are loose, to be moved where their image is wanted, or removed.
+  // Bands whose image is placed there already stay; the other placements,
+  // hidden ones too, are loose: to be moved where their image is wanted,
+  // hidden, or removed.
+  struct Loose {
+    uint32_t id;
+    int placement;
+    bool hidden;
+  };
   std::vector<Placed> now((size_t)count);
-  std::vector<Placed> loose;
+  std::vector<Loose> loose;
   for (size_t k = 0; k < placed_.size(); ++k) {
     if (placed_[k].id == 0) continue;
     if (k < want.size() && placed_[k].id == want[k]) {
       now[k] = placed_[k];
     } else {
-      loose.push_back(placed_[k]);
+      loose.push_back(Loose{placed_[k].id, placed_[k].placement, false});
     }
+  }
+  for (Image& image : images_) {
+    if (image.hidden != 0) loose.push_back(Loose{image.id, image.hidden, true});
+    image.hidden = 0;
   }
   for (int k = 0; k < count; ++k) {
     Placed& to = now[(size_t)k];
     if (to.id != 0) continue;
     uint32_t id = want[(size_t)k];
     BandStep step{BandStep::Kind::Place, id, 0, k};
-    for (Placed& p : loose) {
+    for (Loose& p : loose) {
       if (p.id == id) {
         step.placement = p.placement;
         p.id = 0;  // taken
@@ -83,24 +93,35 @@ void KittyBandBook::Show(const uint64_t* contents, int count, std::vector<BandSt
     to = Placed{id, step.placement};
     steps.push_back(step);
   }
-  for (const Placed& p : loose) {
-    if (p.id != 0) steps.push_back(BandStep{BandStep::Kind::Unplace, p.id, p.placement, 0});
-  }
   placed_ = now;
-  size_t unplaced = 0;
+  // An image shown nowhere now keeps one placement, hidden (one hidden
+  // already stays so); its other loose placements, and those of an image
+  // still shown, go.
+  size_t hidden = 0;
   for (Image& image : images_) {
-    image.placed = false;
-    for (const Placed& p : placed_) image.placed |= p.id == image.id;
-    if (image.placed) image.shownAt = shows_;
-    unplaced += !image.placed;
+    bool shown = false;
+    for (const Placed& p : placed_) shown |= p.id == image.id;
+    if (shown) image.shownAt = shows_;
+    for (const Loose& p : loose) {
+      if (p.id == image.id && p.hidden && !shown) image.hidden = p.placement;
+    }
+    for (const Loose& p : loose) {
+      if (p.id != image.id || p.placement == image.hidden) continue;
+      if (!shown && image.hidden == 0) {
+        image.hidden = p.placement;
+        steps.push_back(BandStep{BandStep::Kind::Hide, p.id, p.placement, 0});
+      } else {
+        steps.push_back(BandStep{BandStep::Kind::Unplace, p.id, p.placement, 0});
+      }
+    }
+    hidden += !shown;
   }
   // The images shown longest ago go first.
-  for (; unplaced > unplacedKept_; --unplaced) {
+  for (; hidden > hiddenKept_; --hidden) {
     size_t oldest = None;
     for (size_t i = 0; i < images_.size(); ++i) {
-      if (!images_[i].placed && (oldest == None || images_[i].shownAt < images_[oldest].shownAt)) {
-        oldest = i;
-      }
+      bool shown = images_[i].shownAt == shows_;
+      if (!shown && (oldest == None || images_[i].shownAt < images_[oldest].shownAt)) oldest = i;
     }
     steps.push_back(BandStep{BandStep::Kind::Delete, images_[oldest].id, 0, 0});
     images_.erase(images_.begin() + (long)oldest);

@@ -3,8 +3,10 @@
 // image has an id from its content, so a band that scrolls keeps its image
 // and only its placement moves (re-placed by image and placement id); a
 // band seen again while still held is placed without being sent. Images no
-// longer placed stay held, the most recently shown first, up to a bound;
+// longer shown stay held, the most recently shown first, up to a bound;
 // older ones are deleted, so the terminal's image memory stays bounded.
+// An image kept keeps one placement, hidden (under the band on top): kitty
+// frees every image without a placement whenever any image is deleted.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +21,12 @@ struct BandStep {
     Send,     // transmit image id (band's content) and place it
     Place,    // place held image id (moving placement if it was shown)
     Unplace,  // remove that placement, the image kept
-    Delete,   // delete the image, its data freed
+    Hide,     // move that placement where it is hidden, the image kept
+    Delete,   // delete the image and its placements, its data freed
   };
   Kind kind;
   uint32_t id;
-  int placement = 0;  // Send, Place, Unplace
+  int placement = 0;  // Send, Place, Unplace, Hide
   int band = 0;       // Send, Place: the band's position from the top
 };
 
@@ -34,8 +37,8 @@ class KittyBandBook {
   // screen as far as an id can be.
   static constexpr uint32_t FirstId = 1000000, IdSpan = 9000000;
 
-  // unplacedKept: how many images no longer placed stay held.
-  explicit KittyBandBook(size_t unplacedKept) : unplacedKept_(unplacedKept) {}
+  // hiddenKept: how many images no longer shown stay held.
+  explicit KittyBandBook(size_t hiddenKept) : hiddenKept_(hiddenKept) {}
 
   // The steps that show contents[0..count) (each band's content hash) at
   // band positions 0..count, appended to steps.
@@ -55,7 +58,7 @@ class KittyBandBook {
     uint32_t id;
     uint64_t content;
     uint64_t shownAt;  // the last Show that placed it
-    bool placed;
+    int hidden;        // its hidden placement's id; 0 while shown
   };
   struct Placed {
     uint32_t id = 0;
@@ -68,5 +71,5 @@ class KittyBandBook {
   std::vector<Image> images_;
   std::vector<Placed> placed_;  // by band position
   uint64_t shows_ = 0;
-  size_t unplacedKept_;
+  size_t hiddenKept_;
 };

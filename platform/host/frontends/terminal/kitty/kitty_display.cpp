@@ -12,6 +12,10 @@ constexpr int ImageId = 1;  // the whole picture; bands of it above, from FirstB
 constexpr int FirstBandId = 2;
 // Beyond this many bands standing, the next change sends the whole picture.
 constexpr size_t MostBands = 32;
+// Where a band image kept but not shown is placed: under the top band's,
+// and under the cells' background colour.
+constexpr int HiddenBand = 0;
+constexpr int HiddenZ = -(1 << 30) - 1;
 // What a signal or crash sends after the reset: the end of a transfer that
 // may be open, then every image on the screen (all ours) deleted.
 constexpr char EmergencyDelete[] = "\x1b_Gm=0,q=2;\x1b\\\x1b_Ga=d,d=A,q=2\x1b\\";
@@ -188,7 +192,8 @@ void KittyDisplay::AppendBandStep(const SixelPicture& now, const BandStep& step,
   KittyPlace place;
   place.placement = step.placement;
   int row = 0;
-  BandPlace(step.band, place, row);
+  BandPlace(step.kind == BandStep::Kind::Hide ? HiddenBand : step.band, place, row);
+  if (step.kind == BandStep::Kind::Hide) place.z = HiddenZ;
   // Up or down in the column the bands start in; the commands leave the
   // cursor where it is.
   if (cursorRow == 0) {
@@ -198,7 +203,7 @@ void KittyDisplay::AppendBandStep(const SixelPicture& now, const BandStep& step,
     out_ += "\x1b[" + (by > 1 ? std::to_string(by) : std::string()) + (row > cursorRow ? "B" : "A");
   }
   cursorRow = row;
-  if (step.kind == BandStep::Kind::Place) {
+  if (step.kind != BandStep::Kind::Send) {
     AppendKittyPlace(step.id, place, out_);
     return;
   }
