@@ -126,6 +126,15 @@ def with_resizes(steps, sizes):
     return steps[:cut] + extra + steps[cut:]
 
 
+def with_prompt(steps):
+    """The steps with the find prompt after the navigation keys: ("prompt",
+    text) opens it over the last row (outside the rows that scroll), types
+    text and closes it with Esc, the page as it was; keys that scroll follow."""
+    cut = len(NAVIGATION)
+    extra = [("prompt", "ab"), ("keys", ["Down"]), ("keys", ["Up"]), ("keys", ["PgDn"])]
+    return steps[:cut] + extra + steps[cut:]
+
+
 def expected_screens(folder, steps, size, options=()):
     """The screen to see after each step, from the trace of the same keys."""
     keys = [k for step in steps if step[0] == "keys" for k in step[1]]
@@ -136,7 +145,7 @@ def expected_screens(folder, steps, size, options=()):
     for step in steps:
         if step[0] == "keys":
             at += len(step[1])
-        else:
+        elif step[0] == "resize":
             columns, rows = step[1], step[2]
         screens.append((objects[at], columns, rows))
     return objects[0], screens
@@ -217,6 +226,8 @@ def tmux_screen(captured, columns, rows):
 
 
 def describe(step):
+    if step[0] == "prompt":
+        return "the find prompt, %r typed, Esc" % step[1]
     return ("keys " + " ".join(step[1])) if step[0] == "keys" else "resize to %dx%d" % step[1:]
 
 
@@ -259,6 +270,9 @@ class Session:
             for index, step in enumerate(self.steps):
                 if step[0] == "keys":
                     record(run.send(b"".join(expect.KEY_BYTES[k] for k in step[1])))
+                elif step[0] == "prompt":
+                    record(run.send(b"/" + step[1].encode()))
+                    record(run.send(expect.KEY_BYTES["Esc"]))
                 else:
                     events.append({"resize": [step[1], step[2]]})
                     record(run.resize(step[1], step[2]))
@@ -302,6 +316,10 @@ class Session:
             for index, step in enumerate(self.steps):
                 if step[0] == "keys":
                     pane.keys(*[expect.TMUX_KEYS[k] for k in step[1]])
+                elif step[0] == "prompt":
+                    pane.keys("/")
+                    pane.keys("-l", step[1])
+                    pane.keys("Escape")
                 else:
                     columns, rows = step[1], step[2]
                     pane.tmux("resize-window", "-t", "t", "-x", str(columns), "-y", str(rows))
@@ -334,7 +352,7 @@ def xterm_matrix():
     sessions = []
     for seed, (name, make) in enumerate(FILES.items()):
         for size, true_colour, term in settings:
-            steps = script(seed)
+            steps = with_prompt(script(seed))
             if name == "sample":
                 steps = with_resizes(steps, [(120, 40), (80, 25)])
             sessions.append(Session(name, make(), steps, size, true_colour, term))
@@ -343,7 +361,7 @@ def xterm_matrix():
 
 def tmux_matrix():
     # Every file at 80x25 and at the usual 80x24, where rows 1 to 24 show.
-    sessions = [Session(name, make(), script(seed), size, True, "xterm-256color")
+    sessions = [Session(name, make(), with_prompt(script(seed)), size, True, "xterm-256color")
                 for seed, (name, make) in enumerate(FILES.items())
                 for size in ((80, 25), (80, 24))]
     for seed, name in ((0, "sample"), (1, "blank and space-only lines")):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """quarven inside GNU screen, itself inside tmux, as people run it on a
 remote host: the outer terminal's COLORTERM=truecolor is inherited, and
-screen takes neither 24-bit colours nor REP. After the first page, Down
-and End, tmux's screen (capture-pane -e) must hold every glyph and colour
+screen takes neither 24-bit colours nor REP. After the first page and each
+paging key, tmux's screen (capture-pane -e) must hold every glyph and colour
 that quarven-trace's screen holds: the red title bar included. Once with
 the TERM that screen sets, once with TERM=xterm-256color set inside it."""
 
@@ -23,7 +23,7 @@ from tmux_pane import Pane  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../build")))
 SAMPLE = os.path.join(HERE, "..", "..", "samples", "QUARVEN.NFO")
-KEYS = ["Down", "End"]
+KEYS = ["Down", "End", "Up", "Up", "PgUp", "Home", "Down", "PgDn"]
 TIMEOUT = 30.0
 
 
