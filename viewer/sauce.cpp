@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr uint8_t CommentIdSize = 5;
 constexpr uint16_t WidestCharacterFile = 510;  // as wide as BinaryText's FileType can say
 
 bool Starts(const uint8_t* at, const char* text) {
@@ -28,23 +27,29 @@ uint8_t Field(const uint8_t* at, uint8_t size, uint8_t* out) {
 }  // namespace
 
 void ReadSauce(const uint8_t* file, uint32_t size, SauceRecord& record) {
+  ReadSauceAtEnd(file, size, size, record);
+}
+
+void ReadSauceAtEnd(const uint8_t* end, uint32_t endSize, uint32_t size, SauceRecord& record) {
   record = SauceRecord{};
   record.textSize = size;
-  if (size < SauceRecordSize || !Starts(file + size - SauceRecordSize, "SAUCE00")) return;
+  // The file's byte at offset x is end[x - first].
+  const uint32_t first = size - endSize;
+  if (size < SauceRecordSize || !Starts(end + (size - SauceRecordSize - first), "SAUCE00")) return;
   const uint32_t recordAt = size - SauceRecordSize;
-  const uint8_t* r = file + recordAt;
+  const uint8_t* r = end + (recordAt - first);
   record.present = true;
   record.textSize = recordAt;
 
   const uint8_t comments = r[104];
   if (comments > 0) {
-    const uint32_t block = CommentIdSize + SauceCommentLineSize * comments;
-    if (block > recordAt || !Starts(file + recordAt - block, "COMNT")) {
+    const uint32_t block = SauceCommentIdSize + SauceCommentLineSize * comments;
+    if (block > recordAt || !Starts(end + (recordAt - block - first), "COMNT")) {
       record.problem = SauceProblem::CommentsPastFile;
       return;
     }
     record.textSize = recordAt - block;
-    record.commentsAt = recordAt - block + CommentIdSize;
+    record.commentsAt = recordAt - block + SauceCommentIdSize;
     record.commentLines = comments;
   }
   const uint32_t fileSize = DoubleWord(r + 90);

@@ -8,6 +8,10 @@
 constexpr uint32_t SauceRecordSize = 128;
 constexpr uint32_t SauceCommentLineSize = 64;
 constexpr uint8_t SauceTitleSize = 35, SauceNameSize = 20, SauceDateSize = 8;
+constexpr uint8_t SauceCommentIdSize = 5;  // "COMNT"
+// The most of a file's end that the record and its comment block take.
+constexpr uint32_t SauceMostBytes =
+    SauceRecordSize + SauceCommentIdSize + SauceCommentLineSize * 255;
 
 enum class SauceDataType : uint8_t { None = 0, Character = 1, BinaryText = 5 };
 constexpr uint8_t SauceFileAscii = 0, SauceFileAnsi = 1, SauceFileAnsiMation = 2;
@@ -42,3 +46,6 @@ struct SauceRecord {
 
 // Reads the record at the end of the size bytes of file.
 void ReadSauce(const uint8_t* file, uint32_t size, SauceRecord& record);
+// The same from the file's last endSize bytes alone, at end: at least
+// SauceMostBytes of them, or the whole file where it is shorter.
+void ReadSauceAtEnd(const uint8_t* end, uint32_t endSize, uint32_t size, SauceRecord& record);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/programs/art_file.h"
 
@@ -199,6 +200,10 @@ TEST(ArtFiles, LineFeedOnlyTextReturnsToColumnOne) {
   EXPECT_EQ(CanvasRow(art.canvas, 1)[0] & 0xFF, 'C');
   DrawArt("\x1b[1mAB\r\nCD\nEF\r\n", "A.ANS", art);  // CR LF text: a lone LF keeps the column
   EXPECT_EQ(CanvasRow(art.canvas, 2)[2] & 0xFF, 'E');
+  // UTF-8 without line ends, whose glyph of LF turns into one: the text
+  // drawn has LF alone.
+  DrawArt("\x1b[1mAB\u25d9CD\u2588", "U.ANS", art);
+  EXPECT_EQ(CanvasRow(art.canvas, 1)[0] & 0xFF, 'C');
 }
 
 TEST(ArtFiles, ADamagedRecordIsSaid) {
@@ -211,6 +216,74 @@ TEST(ArtFiles, ADamagedRecordIsSaid) {
   std::vector<std::string> notes = ArtNotes(art);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0], "its SAUCE record was not used: the width it gives cannot be");
+}
+
+// What the look keeps of a drawing, to compare two.
+struct Drawn {
+  ArtFile::Kind kind;
+  uint32_t width, textSize;
+  SauceProblem problem;
+  bool rowsCut, columnsCut, lineFeedReturns;
+  std::vector<uint16_t> cells;
+  bool operator==(const Drawn&) const = default;
+};
+
+Drawn DrawnInPieces(const std::string& file, const std::string& name, size_t piece) {
+  ArtFile art;
+  DrawArt(file, name, art, piece);
+  Drawn d{art.kind,    art.width,      art.sauce.textSize,         art.sauce.problem,
+          art.rowsCut, art.columnsCut, art.canvas.lineFeedReturns, {}};
+  for (int32_t row = 0; art.shown() && row < art.canvas.rows; ++row) {
+    const uint16_t* cells = CanvasRow(art.canvas, row);
+    d.cells.insert(d.cells.end(), cells, cells + CanvasColumns);
+  }
+  return d;
+}
+
+std::string AnsiRows(int count, const std::string& end) {
+  std::string rows;
+  for (int n = 0; n < count; ++n) {
+    rows += "\x1b[" + std::to_string(30 + n % 8) + "mROW " + std::to_string(n) + " \xdb\xb2" + end;
+  }
+  return rows;
+}
+
+TEST(ArtFiles, TakenInPiecesAsDrawnWhole) {
+  Record withComments;
+  withComments.comments = 3;
+  Record claimsComments;
+  claimsComments.comments = 200;
+  Record sizePast;
+  sizePast.fileSize = 1u << 30;
+  Record wideBinary;
+  wideBinary.dataType = 5;
+  wideBinary.fileType = 80;
+  std::string utf8Line = "\x1b[1m", cells, manyLines;
+  for (int i = 0; i < 20000; ++i) utf8Line += "AB\u25d9CD\u2588";  // the glyph of LF, no line end
+  for (int i = 0; i < 10050 * 160; ++i) cells += (char)(i * 7 % 256);
+  for (int i = 0; i < 10001; ++i) manyLines += "PLAIN LINE\r\n";
+  struct Case {
+    const char* name;
+    std::string file, fileName;
+  } cases[] = {
+      {"a record and comments past the end held",
+       AnsiRows(4000, "\r\n") + Comments(3) + Sauce(withComments), "A.ANS"},
+      {"UTF-8 of one line, whose glyph of LF turns into one", utf8Line, "U.ANS"},
+      {"LF-only lines, bytes after the end mark",
+       AnsiRows(3000, "\n") + "\x1a" + std::string(40000, 'x') + Sauce(Record{}), "LF.ANS"},
+      {"a control sequence past the lines surveyed", manyLines + "\x1b[1mLATE\r\n", "LATE.NFO"},
+      {"BinaryText past the rows held", cells, "CELLS.BIN"},
+      {"BinaryText wider than shown", cells.substr(0, 96000) + Sauce(wideBinary), "WIDE.XB"},
+      {"comments counted that are not there", AnsiRows(2000, "\r\n") + Sauce(claimsComments),
+       "C.ANS"},
+      {"a size past the record", AnsiRows(2000, "\r\n") + Sauce(sizePast), "S.ANS"},
+  };
+  for (const Case& c : cases) {
+    const Drawn whole = DrawnInPieces(c.file, c.fileName, c.file.size());
+    for (size_t piece : {(size_t)1, (size_t)4099}) {
+      EXPECT_TRUE(DrawnInPieces(c.file, c.fileName, piece) == whole) << c.name << ", " << piece;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // reads the same bytes from memory. DOS reading (--dos) shows the bytes as
 // the DOS program does.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,9 @@ struct ArtFile {
   bool bytesCut = false;              // longer than the viewer reads
   std::unique_ptr<uint16_t[]> cells;  // MaxLines rows of CanvasColumns
   AnsiCanvas canvas = {};
-  std::string bytes;  // the file as read, while it is looked at
+  // While the file is looked at: its last bytes, or BinaryText's cells;
+  // and a piece of text turned into code page 437.
+  std::string held, decoded;
 
   bool shown() const { return kind != Kind::None; }
   bool iceColours() const {
@@ -39,8 +42,10 @@ constexpr size_t MaxArtBytes = 64u << 20;
 
 // Decides from the file's bytes (its name for a .bin without a record) and
 // draws it if it is art. Text in UTF-8 or UTF-16 is drawn as the reading
-// as saved turns it into code page 437.
-void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art);
+// as saved turns it into code page 437. The bytes are taken piece bytes at
+// a time, as a file's are read; the picture is the same for any size.
+void DrawArt(const std::string& bytes, const std::string& name, ArtFile& art,
+             size_t piece = SIZE_MAX);
 
 // For the length of one run: once the program has opened its file (or
 // stream), reads it, draws it into art if it is art and hands it to the

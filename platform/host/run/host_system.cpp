@@ -115,6 +115,7 @@ uint16_t SystemOpenFile(const char* name) {
     OpenedFile file = OpenRegularFile(name);
     if (file.why != Unreadable::None) return DosErrorFromUnreadable(file.why, file.error);
     run.fd = file.fd;
+    run.fileBytesGiven = UINT64_MAX;
   }
   if (run.onFileOpened) run.onFileOpened(run, name);
   uint16_t error = StartReading(run);
@@ -160,7 +161,12 @@ uint16_t ReadBytes(HostRun& run, uint8_t* buffer, uint16_t count, uint16_t* got)
     return 0;
   }
   if (run.fd < 0) return 6;
-  return ReadOpenFile(run.fd, buffer, count, got);
+  if (count > run.fileBytesGiven) count = (uint16_t)run.fileBytesGiven;
+  *got = 0;
+  if (count == 0) return 0;
+  uint16_t error = ReadOpenFile(run.fd, buffer, count, got);
+  run.fileBytesGiven -= *got;
+  return error;
 }
 
 // Fills buffer from what the reader makes of the file's bytes, reading

@@ -35,7 +35,11 @@ struct HostRun {
   bool fromMemory = false;
   std::string memoryFile;
   uint16_t memoryReadError = 0;  // the DOS error a read past the bytes gives (0: the end)
-  bool memoryCut = false;        // the stream held more than was read
+  bool memoryCut = false;        // the stream (or an art file) held more than was read
+  // The most of the open file the program's reads are given: all of it, or
+  // the bytes the look at an art file read (set at the open, see
+  // onFileOpened).
+  uint64_t fileBytesGiven = UINT64_MAX;
   // The run opens its file once (the viewer's): the bytes in memory are let
   // go when it is closed, once the loader holds its lines.
   bool dropMemoryAtClose = false;
