@@ -5,7 +5,10 @@ against the picture quarven-trace --png draws of the same state (every
 pixel within 3 per channel), the picture centred in the window and the
 rest black: the first page, after Down three times, after End, and during
 the closing fade (a whole frame of it: the first page's dots in one
-palette, each colour dimmed alike)."""
+palette, each colour dimmed alike). Where the terminal scrolls its images
+in a region (mlterm, in cells of 8x16 whose rows meet the picture's), the
+same after each of Downs, Ups, PgDn and End, and again once the window is
+redrawn whole, with the scroll seen in what the program wrote."""
 
 import os
 import random
@@ -34,6 +37,14 @@ KITTY_MOST_IMAGES = 3 * 25
 # quarven-trace's names of keys, and xdotool's.
 XDOTOOL_KEYS = {"Down": "Down", "Up": "Up", "PgDn": "Next", "PgUp": "Prior", "End": "End",
                 "Home": "Home"}
+
+# mlterm in cells of 8x16, 26 rows: the picture 8 pixels below the top, so
+# that a scroll of one row moves the page by one of its text rows and the
+# rows at the page's edges are part page, part bar. The keys scrolled, each
+# checked after it.
+SCROLLING = ("mlterm", ["mlterm", "--geometry=96x26+0+0", "--fontsize=13", "--title=QUARVEN",
+                        "--border=0", "--sb=false", "-e"])
+SCROLL_KEYS = ("Down", "Down", "Down", "Up", "Up", "PgDn", "Down", "End", "Up", "Up")
 
 # (terminal, its command line up to the program it runs, environment). Each
 # window is larger than the picture at scale 1 and smaller than at scale 2.
@@ -165,6 +176,54 @@ class RealTerminals(unittest.TestCase):
                     time.sleep(0.1)
                 with open(os.path.join(self.folder, "stderr")) as f:
                     self.assertIn("scaled down to 480x266 by area averaging", f.read())
+            finally:
+                ws.stop(terminal)
+
+    def test_a_terminal_that_scrolls_images_shows_the_trace_after_each_scroll(self):
+        name, command = SCROLLING
+        missing = [t for t in TOOLS + (name, "strace") if not shutil.which(t)]
+        if missing:
+            self.skipTest("not installed: " + ", ".join(missing))
+        scrolled = os.path.join(self.folder, "scrolled")
+        os.mkdir(scrolled)
+        shutil.copy(os.path.join(SOURCE, "samples", "QUARVEN.NFO"), scrolled)
+        subprocess.run([os.path.join(BIN, "quarven-trace"), "--png", "trace"] + list(SCROLL_KEYS) +
+                       ["Esc"], cwd=scrolled, stdout=subprocess.DEVNULL, check=True, timeout=60)
+        status = os.path.join(self.folder, "status")
+        # strace keeps the start of each write, to see that the program scrolled.
+        script = ("strace -qq -o written -e trace=write -s 32 %s --pixels 2>stderr; "
+                  "echo $? >status.new; mv status.new status; exec sleep 600" %
+                  os.path.join(BIN, "quarven"))
+        with ws.virtual_display(1024, 768) as (display, _):
+            terminal = subprocess.Popen(
+                command + ["sh", "-c", script], cwd=self.folder,
+                env=dict(os.environ, DISPLAY=display), stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+            try:
+                window = ws.find_window(display, terminal)
+                wrong, _ = self.wait_picture(display, window, "0001-key.png", folder=scrolled)
+                self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
+                for number, key in enumerate(SCROLL_KEYS, 2):
+                    picture = "%04d-key.png" % number
+                    ws.press(display, window, XDOTOOL_KEYS[key])
+                    wrong, _ = self.wait_picture(display, window, picture, folder=scrolled)
+                    self.assertEqual(wrong, 0, "after %s (%s): pixels differ" % (key, picture))
+                    # Redrawn whole, the window shows what the terminal holds.
+                    ws.xdotool(display, "windowunmap", "--sync", window)
+                    ws.xdotool(display, "windowmap", "--sync", window)
+                    wrong, _ = self.wait_picture(display, window, picture, folder=scrolled)
+                    self.assertEqual(wrong, 0, "after %s (%s), redrawn: pixels differ" %
+                                     (key, picture))
+                ws.press(display, window, "Escape")
+                deadline = time.monotonic() + 20
+                while not os.path.exists(status) and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                with open(status) as f:
+                    self.assertEqual(f.read().strip(), "0")
+                with open(os.path.join(self.folder, "written"), "rb") as f:
+                    written = f.read()
+                self.assertIn(b"\\33[1S", written, "no scroll up in what the program wrote")
+                self.assertIn(b"\\33[1T", written, "no scroll down in what the program wrote")
             finally:
                 ws.stop(terminal)
 

@@ -22,9 +22,18 @@ KEYS = {"Down": b"\x1b[B", "Up": b"\x1b[A", "PgDn": b"\x1b[6~", "PgUp": b"\x1b[5
 KITTY_QUERY = b"\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
 IMAGE = re.compile(rb"\x1bP[0-9;]*q(.*?)\x1b\\", re.S)
 # What places an image: sixel display mode (80: set, images at the top-left
-# corner; reset, at the cursor), the cursor's place, or the image itself.
-PLACING = re.compile(rb"\x1b\[\?80([hl])|\x1b\[(\d+);(\d+)H|\x1bP[0-9;]*q.*?\x1b\\", re.S)
+# corner; reset, at the cursor), the cursor's place, or the image itself;
+# and what moves images: the scroll margins and a scroll up or down in them.
+PLACING = re.compile(rb"\x1b\[\?80([hl])|\x1b\[(\d+);(\d+)H|\x1bP[0-9;]*q.*?\x1b\\|"
+                     rb"\x1b\[(?:(\d+);(\d+))?r|\x1b\[(\d+)([ST])", re.S)
 COLOUR = re.compile(rb"#(\d+);2;\d+;\d+;\d+")
+# What terminals say of themselves, as they were seen to: the XTVERSION and
+# the DA2 answers (empty where a terminal gives none).
+IDENTITIES = {
+    "xterm": (b"\x1bP>|XTerm(379)\x1b\\", b"\x1b[>41;379;0c"),
+    "mlterm": (b"", b"\x1b[>24;279;0c"),
+    "foot": (b"\x1bP>|foot(1.13.1)\x1b\\", b"\x1b[>1;011301;0c"),
+}
 
 
 def images_ended(output):
@@ -42,8 +51,9 @@ class Answers:
     """What the terminal says of itself; None leaves a question unanswered."""
 
     def __init__(self, cell=(9, 16), sixel=True, display_mode=2, registers=256, window=None,
-                 replies=None, bytewise=False, kitty=False):
+                 replies=None, bytewise=False, kitty=False, identity=None):
         self.cell, self.sixel, self.display_mode = cell, sixel, display_mode
+        self.identity = IDENTITIES[identity] if identity else (b"", b"")  # none answered
         self.kitty = kitty  # answers the kitty graphics query
         self.registers, self.window = registers, window
         self.overrides = replies or {}  # question: the reply to give instead
@@ -62,6 +72,8 @@ class Answers:
             (b"\x1b[?2;1S", b""),
             (b"\x1b[14t", b"\x1b[4;%d;%dt" % (window[1], window[0]) if window[0] else b""),
             (b"\x1b[16t", b"\x1b[6;%d;%dt" % (cell_h, cell_w) if self.cell else b""),
+            (b"\x1b[>0q", self.identity[0]),
+            (b"\x1b[>c", self.identity[1]),
             (b"\x1b[c", b"\x1b[?63;1;%s22c" % (b"4;" if self.sixel else b"")),
         ]
 
@@ -241,25 +253,50 @@ class Screen:
         self.images = 0
         self.seen = 0  # bytes of output taken
         self.at_cursor, self.cursor = False, (1, 1)
+        self.margins = None  # the scroll margins, cell rows from 1; None: the whole screen
 
     def update(self, output):
         """Takes the images of output past what was taken before; returns self."""
-        images = []
+        images, events = [], []
         for m in PLACING.finditer(output, self.seen):
             if m.group(1):
                 self.at_cursor = m.group(1) == b"l"
             elif m.group(2):
                 self.cursor = (int(m.group(2)), int(m.group(3)))
+            elif m.group(0).endswith(b"r"):
+                self.margins = (int(m.group(4)), int(m.group(5))) if m.group(4) else None
+                self.cursor = (1, 1)
+            elif m.group(7):
+                events.append((self.margins, int(m.group(6)) * (1 if m.group(7) == b"S" else -1)))
             else:
                 row, column = self.cursor if self.at_cursor else (1, 1)
                 images.append((m.group(0), self.cell[0] * (column - 1), self.cell[1] * (row - 1)))
+                events.append(len(images) - 1)
             self.seen = m.end()
         with ThreadPoolExecutor(8) as pool:
             layers = list(pool.map(self._layer, images))
-        for colours, mask in layers:
-            self.screen = (colours & mask) | (self.screen & (self.full ^ mask))
+        for event in events:
+            if isinstance(event, tuple):
+                self._scroll(*event)
+            else:
+                colours, mask = layers[event]
+                self.screen = (colours & mask) | (self.screen & (self.full ^ mask))
         self.images += len(images)
         return self
+
+    def _scroll(self, margins, rows):
+        """The pixel rows of the margins' cell rows (1 on; the screen's
+        where none) moved up by rows (down where negative), those left
+        behind black, as a terminal that scrolls images with its text does."""
+        top, bottom = margins or (1, self.height // self.cell[1])
+        line = 3 * self.width * self.cell[1]
+        pixels = bytearray(self.pixels)
+        region = pixels[line * (top - 1):line * bottom]
+        shift = min(abs(rows), bottom - top + 1) * line
+        blank = bytes(shift)
+        region = region[shift:] + blank if rows > 0 else blank + region[:len(region) - shift]
+        pixels[line * (top - 1):line * bottom] = region
+        self.screen = int.from_bytes(pixels, "big")
 
     def _layer(self, placed):
         image, left, top = placed

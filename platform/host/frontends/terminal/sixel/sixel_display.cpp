@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/host/frontends/terminal/sixel/sixel_scrolling.h"
 #include "platform/host/stop/stop_request.h"
 
 namespace {
@@ -50,10 +51,12 @@ std::string SixelDisplay::CutImage() {
         rest = out_.substr(written_, end - written_);
       }
     }
-    // A band may have left the images at the cursor.
+    // A band may have left the images at the cursor, a scroll its margins.
     rest += DisplayModeOn;
+    if (scrollInFlight_) rest += "\x1b[r";
     shownValid_ = false;
   }
+  scrollInFlight_ = false;
   return DropInFlight(rest);
 }
 
@@ -89,6 +92,7 @@ void SixelDisplay::CheckSize(Machine& machine) {
       bandCellHeight_ = terminal_.windowHeight / bandRows_;
     }
   }
+  scrolls_ = bandCellHeight_ > 0 && ScrollsImagesInRegion(terminal_);
   shownValid_ = false;
   composedChanges_ = machine.changes();
   if (!fits_) {
@@ -101,20 +105,33 @@ void SixelDisplay::CheckSize(Machine& machine) {
 
 // The newest picture into out_: the whole of it, or where the terminal's
 // cells are known, bands of the cell rows that changed, each an image of its
-// own at the cursor; false when nothing changed, or when giveUp ended the work.
+// own at the cursor, after a scroll of the rows that moved where the
+// terminal scrolls its images; false when nothing changed, or when giveUp
+// ended the work.
 bool SixelDisplay::Compose(Machine& machine, bool (*giveUp)()) {
   if (ShowsMachine(machine)) return false;
   raster_.Draw(machine, SteadyPhase);
   SixelPicture now{raster_.dots(), raster_.colours()};
   out_.clear();
   written_ = 0;
+  scrollInFlight_ = false;
   bool made = true;
   bool recoloured = shownValid_ && ShownColourChanged(now, shown(), margins());
   if (recoloured && !pacing_.Allow()) return false;
   if (fitted_) {
     shownValid_ = false;
   } else if (shownValid_ && !recoloured) {
-    made = AppendBands(now, giveUp);
+    const uint8_t* before = shownDots_.data();
+    if (scrolls_) {
+      RegionScroll scroll =
+          ChooseRegionScroll(before, now.dots, at_, bandCellHeight_, bandRows_, scrolled_.data());
+      if (scroll.rows != 0) {
+        out_ = RegionScrollCodes(scroll);
+        scrollInFlight_ = true;
+        before = scrolled_.data();
+      }
+    }
+    made = AppendBands(now, before, giveUp);
   } else {
     shownValid_ = false;
   }
@@ -185,16 +202,15 @@ bool SixelDisplay::AppendFitted(const SixelPicture& now, bool (*giveUp)()) {
                                  giveUp);
 }
 
-// The cell rows whose dots changed, as images drawn at the cursor (sixel
-// display mode off for them); shownValid_ false where they cannot be placed
-// (cells of unknown height, or a change in the last row, where an image at
-// the cursor would scroll the screen).
-bool SixelDisplay::AppendBands(const SixelPicture& now, bool (*giveUp)()) {
+// The cell rows whose dots differ from before (what the terminal shows), as
+// images drawn at the cursor (sixel display mode off for them); shownValid_
+// false where they cannot be placed (cells of unknown height, or a change in
+// the last row, where an image at the cursor would scroll the screen).
+bool SixelDisplay::AppendBands(const SixelPicture& now, const uint8_t* before, bool (*giveUp)()) {
   int lastRow = -1, firstRow = -1;
   for (int py = 0; py <= PictureHeight; ++py) {
-    bool changed =
-        py < PictureHeight && std::memcmp(now.dots + py * PictureWidth,
-                                          shownDots_.data() + py * PictureWidth, PictureWidth) != 0;
+    bool changed = py < PictureHeight && std::memcmp(now.dots + py * PictureWidth,
+                                                     before + py * PictureWidth, PictureWidth) != 0;
     if (changed) {
       if (bandCellHeight_ == 0) {
         shownValid_ = false;

@@ -20,7 +20,7 @@ class SixelDisplay : public PictureDisplay {
   void CheckSize(Machine& machine) override;
   bool Compose(Machine& machine, bool (*giveUp)()) override;
   bool AppendFitted(const SixelPicture& now, bool (*giveUp)());
-  bool AppendBands(const SixelPicture& now, bool (*giveUp)());
+  bool AppendBands(const SixelPicture& now, const uint8_t* before, bool (*giveUp)());
   bool AppendBand(const SixelPicture& now, int firstRow, int lastRow, bool (*giveUp)());
   std::string CutImage();
   void EndImageEarly();
@@ -30,4 +30,7 @@ class SixelDisplay : public PictureDisplay {
   int layoutCellWidth_ = 0, layoutCellHeight_ = 0;  // the cells the layout was made for
   std::vector<uint8_t> fittedPixels_;
   int bandRows_ = 0, bandCellHeight_ = 0;  // the cells bands are placed by; 0: none
+  bool scrolls_ = false;                   // the terminal's images scroll with its text in a region
+  bool scrollInFlight_ = false;            // out_ holds a region scroll
+  std::vector<uint8_t> scrolled_ = std::vector<uint8_t>((size_t)PictureWidth * PictureHeight);
 };

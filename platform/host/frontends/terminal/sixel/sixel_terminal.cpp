@@ -30,8 +30,9 @@ int AtMost(int value, int most) { return value < most ? value : most; }
 }  // namespace
 
 // DECRQM of mode 80, the colour registers and largest image
-// (XTSMGRAPHICS), the cell and text-area sizes, the device attributes.
-const char SixelQuestions[] = "\x1b[?80$p\x1b[?1;1S\x1b[?2;1S\x1b[14t\x1b[16t\x1b[c";
+// (XTSMGRAPHICS), the cell and text-area sizes, the terminal's name and
+// version (XTVERSION) and identification (DA2), the device attributes.
+const char SixelQuestions[] = "\x1b[?80$p\x1b[?1;1S\x1b[?2;1S\x1b[14t\x1b[16t\x1b[>0q\x1b[>c\x1b[c";
 const char SizeQuestions[] = "\x1b[14t\x1b[16t\x1b[c";
 
 void SixelReplyParser::Drop() {
@@ -147,11 +148,21 @@ void SixelReplyParser::Feed(uint8_t byte, SixelTerminal& terminal, std::string& 
 void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   if (kind_ == Kind::String) {
     // The kitty graphics query's answer: _G, the query's id, then OK; any
-    // other kitty graphics answer but OK is an error. No other string is
-    // asked for, and none is a key.
+    // other kitty graphics answer but OK is an error. XTVERSION's answer:
+    // DCS >| and the terminal's name. No other string is asked for, and
+    // none is a key.
     static const std::string KittyQueryAnswer = "\x1b_Gi=" + std::to_string(KittyQueryId) + ";";
+    static const std::string VersionStart = "\x1bP>|";
     size_t message = held_.find(';');
-    if (held_.compare(0, 3, KittyCommandStart) == 0 && message != std::string::npos) {
+    size_t end = held_.size() - (held_.back() == Bell ? 1 : 2);
+    if (held_.compare(0, VersionStart.size(), VersionStart) == 0 && end >= VersionStart.size()) {
+      // Its text kept printable and short, as it is only ever compared.
+      terminal.name.clear();
+      for (size_t k = VersionStart.size(); k < end && terminal.name.size() < LongestTerminalName;
+           ++k) {
+        if (held_[k] >= 0x20 && held_[k] < Delete) terminal.name.push_back(held_[k]);
+      }
+    } else if (held_.compare(0, 3, KittyCommandStart) == 0 && message != std::string::npos) {
       bool ok = held_.compare(message, std::string::npos, ";OK\x1b\\") == 0;
       if (held_.compare(0, message + 1, KittyQueryAnswer) == 0) {
         terminal.kittyGraphics |= ok;
@@ -178,9 +189,15 @@ void SixelReplyParser::Finish(SixelTerminal& terminal, std::string& other) {
   std::string tail = s.substr(i);  // intermediates and the final byte
   // No key's sequence has a private marker, an intermediate, or ends in c or t.
   bool replyShaped = privateForm || tail.size() > 1 || tail == "c" || tail == "t";
+  bool secondary = s.size() > 2 && s[2] == '>';
   if (query && tail == "c") {
     terminal.answered = true;
     for (size_t k = 1; k < p.size(); ++k) terminal.sixel |= p[k] == SixelAttribute;
+  } else if (secondary && tail == "c" && p.size() >= 2) {
+    if (Within(p[0], 0, LargestIdentification) && Within(p[1], 0, LargestIdentification)) {
+      terminal.typeCode = p[0];
+      terminal.firmware = p[1];
+    }
   } else if (query && tail == "$y" && p.size() == 2 && p[0] == DisplayModeNumber) {
     if (Within(p[1], 0, 4)) terminal.displayMode = p[1];
   } else if (query && tail == "S" && p.size() >= 3 && p[1] == 0) {

@@ -1,6 +1,7 @@
 // What a terminal says about its pictures: whether it draws sixel images,
 // whether it keeps them at the screen's corner (sixel display mode), its
-// cell and window sizes in pixels, its colour registers and largest image.
+// cell and window sizes in pixels, its colour registers and largest image;
+// and what it says of itself (its name and version, its identification code).
 // Its answers are input like any other: every number is bounded, and an
 // answer that is malformed is dropped, never taken for keys.
 #pragma once
@@ -14,6 +15,10 @@ class TerminalTty;
 constexpr int LargestCellWidth = 64, LargestCellHeight = 128;
 constexpr int LargestWindowSide = 16384;
 constexpr int MostColourRegisters = 4096;
+// The longest name a terminal's XTVERSION answer is kept to, and the
+// largest identification code or firmware version taken from DA2.
+constexpr size_t LongestTerminalName = 64;
+constexpr int LargestIdentification = 999999;
 
 struct SixelTerminal {
   bool answered = false;  // the device attributes came, and with them every earlier reply
@@ -25,6 +30,10 @@ struct SixelTerminal {
   int largestWidth = 0, largestHeight = 0;  // the largest image it shows
   bool kittyGraphics = false;               // it answered the kitty graphics query with OK
   bool kittyRefused = false;  // it answered a kitty graphics command (not the query) with an error
+  // XTVERSION's text (printable ASCII only; empty where not told), and the
+  // DA2 reply's terminal type and firmware version (-1 where not told).
+  std::string name;
+  int typeCode = -1, firmware = -1;
 };
 
 // The questions, the device attributes last: terminals answer in order, so
