@@ -47,6 +47,7 @@ SCRIPTS = [
     ("sixel/real_terminals_test.py", test_main.SKIPPED, False),
     ("sixel/pixels_run_test.py", test_main.SKIPPED, False),
     ("sixel/hostile_answers_test.py", test_main.SKIPPED, False),
+    ("kitty/kitty_pixels_test.py", test_main.SKIPPED, False),
     ("web/web_page_test.py", test_main.SKIPPED, False),
     ("desktop/completion_test.py", test_main.SKIPPED, False),
     ("package/package_test.py", test_main.SKIPPED, False),

@@ -3,7 +3,8 @@
 and the bound never shows: a file whose long line runs through a hole (a
 sparse file) gives the same --png and --thumbnail as the same bytes written
 out, and the lines after that line are still read; a file past the loader's
-10,000 lines gives the same picture and the same note as before."""
+10,000 lines gives the same picture and the same note as before; a
+thumbnail's last line is read no further than the page shows it."""
 
 import os
 import shutil
@@ -58,6 +59,22 @@ class BoundedReadsTest(unittest.TestCase):
                 with open(whole, "wb") as f:
                     f.write(before + bytes(HOLE) + after)
                 self.assertEqual(self.outputs("sparse.nfo"), self.outputs("whole.nfo"))
+
+    def test_a_thumbnails_last_line_is_read_as_far_as_it_shows(self):
+        # The page's 23rd line runs on (dense): the thumbnail is that of the
+        # line cut short, whatever follows it.
+        page = b"".join(b"LINE %02d\r\n" % i for i in range(22)) + b"LAST "
+        for name, data in (("long.nfo", page + b"x" * (8 << 20) + b"\r\nAFTER\r\n"),
+                           ("cut.nfo", page + b"x" * 1100)):
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(data)
+        thumbnails = []
+        for name in ("long.nfo", "cut.nfo"):
+            done = subprocess.run([QUARVEN, "--thumbnail", "256", name, "-"], cwd=self.folder,
+                                  capture_output=True, timeout=60)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            thumbnails.append(done.stdout)
+        self.assertTrue(thumbnails[0] == thumbnails[1], "the thumbnails differ")
 
     def test_the_loaders_last_line(self):
         # lines in the file, whether the note says some were left

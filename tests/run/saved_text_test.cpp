@@ -322,6 +322,49 @@ TEST(SavedTextRun, AReadErrorStillEndsTheRun) {
   }
 }
 
+TEST(SavedTextRun, ALongLastLineOfAPageAloneIsNotReadThrough) {
+  // Three usable lines; a read far into a long line fails, so a run that
+  // reads on ends with its error.
+  const std::string longLine(1 << 20, 'x');
+  struct ReadCase {
+    const char* what;
+    std::string bytes;
+    bool usableLinesAlone;
+    int exitCode;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"the last line's rest, for a page alone",
+       "ONE\r\nTWO\r\nTHREE" + longLine + "\r\nFOUR\r\n",
+       true,
+       -1,
+       {"ONE", "TWO", "THREE" + longLine.substr(0, 75)}},
+      {"a long line before the last: read to its end",
+       "ONE\r\n" + longLine + "\r\nTWO\r\n",
+       true,
+       162,
+       {}},
+      {"the last line's end, where the run tells whether the file goes on",
+       "ONE\r\nTWO\r\nTHREE" + longLine + "\r\nFOUR\r\n",
+       false,
+       162,
+       {}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine t;
+    t.run().reading = FileReading::AsSaved;
+    t.run().usableLines = 3;
+    t.run().showsUsableLinesAlone = c.usableLinesAlone;
+    t.run().failRead = 40;
+    t.run().failReadError = 162;
+    LoadResult r = LoadBytes(t, &c.bytes);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    if (c.exitCode == -1) {
+      EXPECT_EQ(r.lines, c.lines);
+    }
+  }
+}
+
 TEST(SavedTextRun, NoMoreIsHeldThanAFewChunksHoweverLongTheFile) {
   TestMachine t;
   t.run().reading = FileReading::AsSaved;

@@ -23,8 +23,10 @@ ThumbnailSize FitThumbnail(int size) {
 
 int DrawThumbnail(HostRun& run, int size, std::vector<uint32_t>& pixels, ThumbnailSize& fit) {
   pixels.clear();
-  // The first page is all that is drawn: the lines after it are not read.
+  // The first page is all that is drawn: the lines after it are not read,
+  // nor the rest of its last line past what the loader keeps.
   run.usableLines = PageHeight;
+  run.showsUsableLinesAlone = true;
   // At the first key request the page stands complete: it is drawn, and
   // the run ends there without the closing fade.
   ScriptDisplay script;

@@ -233,8 +233,13 @@ void BoundToUsableLines(HostRun& run, const uint8_t* buffer, uint16_t* got) {
     if (ch == CarriageReturn || ch == EndOfFileMark) {
       run.lineRunBytes = 0;
       if (ch == CarriageReturn && ++run.linesHanded >= run.usableLines) run.pastLastLine = 0;
-    } else {
-      ++run.lineRunBytes;
+    } else if (++run.lineRunBytes == LongestLineKept && run.showsUsableLinesAlone &&
+               run.linesHanded == run.usableLines - 1) {
+      // The last usable line has given all the loader keeps of it, and its
+      // end would tell only what is not shown: the data ends here.
+      *got = (uint16_t)(i + 1);
+      run.pastLastLine = GivenPastLastLine;
+      return;
     }
   }
 }

@@ -48,6 +48,10 @@ struct HostRun {
   // of them, and the rest of a line longer than any the loader keeps is
   // passed over without reading what cannot hold a line end.
   int usableLines = MaxUsableLines;
+  // Whether the run shows those lines alone (a thumbnail's page): nothing of
+  // what follows the last of them, not even whether the file goes on, so
+  // that the rest of a long last line is not read either.
+  bool showsUsableLinesAlone = false;
   // Fault injection for tests: the nth read (1-based) or the close fails
   // with this DOS error code.
   int failRead = 0;

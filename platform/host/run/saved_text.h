@@ -80,7 +80,8 @@ struct SavedTextReport {
   uint32_t standIns = 0;  // characters without a glyph, each shown as StandIn
   // Of the lines as the loader reads them (from the text the reading gave):
   // how many are wider than 80 columns, and the widest.
-  uint32_t wideLines = 0, widest = 0;
+  uint32_t wideLines = 0;
+  uint64_t widest = 0;  // a line may be longer than 4 GiB
 
   // Whether the loader got other bytes than DOS's reading would give it.
   bool Differs() const;
@@ -127,7 +128,8 @@ class SavedTextReader {
   int pendingByte_ = -1;
   uint16_t highSurrogate_ = 0;
   // Measuring the text the loader gets, by its own rules.
-  uint32_t measuredColumn_ = 0, measuredLines_ = 0;
+  uint64_t measuredColumn_ = 0;
+  uint32_t measuredLines_ = 0;
   bool measuredAfterCarriageReturn_ = false, measureEnded_ = false;
 };
 
