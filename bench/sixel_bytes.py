@@ -14,6 +14,13 @@ Run by hand after a build:
 
     bench/sixel_bytes.py [BUILD_DIR] [RUNS]      (default: build, 3)
 
+The sixel display scrolls the page in a scroll region, and sends only the
+rows new to it, where the terminal says it is one that moves its images
+with its text there (mlterm); elsewhere (xterm, foot, a terminal that does
+not name itself) it sends the rows that changed. The sixel figures are
+given for each: the pseudo-terminal answers XTVERSION and DA2 as the
+terminal named would, and scrolls the pixels of the region as mlterm does.
+
 Each program runs in an 80x25 pseudo-terminal of 9x16-pixel cells that
 answers as a sixel terminal, or as a kitty-graphics one
 (tests/support/sixel_pty.py), on the bundled
@@ -53,10 +60,10 @@ FADE_SECONDS = FADE_FRAMES / 70.087
 KITTY_IMAGE = b"\x1b_Ga=T"
 
 
-def start(build, folder, pixels, rate=None, kitty=False):
+def start(build, folder, pixels, rate=None, kitty=False, identity=None):
     argv = [os.path.join(build, "quarven")] + (["--pixels"] if pixels else [])
     pty = SixelPty(argv, folder, bytes_per_second=rate,
-                   answers=Answers(sixel=not kitty, kitty=kitty),
+                   answers=Answers(sixel=not kitty, kitty=kitty, identity=identity),
                    env={"TERM": "xterm-256color", "COLORTERM": "truecolor"})
     first = KITTY_IMAGE if kitty else b"\x1bP" if pixels else b"QUARVEN NFO FILE VIEWER"
     pty.wait_for(first, timeout=30)
@@ -64,8 +71,8 @@ def start(build, folder, pixels, rate=None, kitty=False):
     return pty
 
 
-def per_key(build, folder, pixels, kitty=False):
-    pty = start(build, folder, pixels, kitty=kitty)
+def per_key(build, folder, pixels, kitty=False, identity=None):
+    pty = start(build, folder, pixels, kitty=kitty, identity=identity)
     counts = {}
     for key, times in (("Down", DOWNS), ("PgDn", PAGES), ("End", 1)):
         total = 0
@@ -110,16 +117,20 @@ def main():
         with open(os.path.join(folder, "QUARVEN.NFO"), "wb") as f:
             f.write(sample_repeated(LINES))
         text = per_key(build, folder, False)
-        pixels = per_key(build, folder, True)
+        pixels = per_key(build, folder, True, identity="xterm")
+        scrolled = per_key(build, folder, True, identity="mlterm")
         kitty = per_key(build, folder, True, kitty=True)
         print("bytes to an 80x25 terminal of 9x16 cells, the sample repeated to %d lines" % LINES)
-        print("%-12s %14s %14s %14s %8s" % ("", "text (24-bit)", "sixel", "kitty",
-                                            "kitty/sixel"))
+        print("sixel: as xterm (foot, an unnamed terminal alike: changed rows), as mlterm "
+              "(scrolled in a region)")
+        print("%-12s %14s %14s %14s %14s %8s" % ("", "text (24-bit)", "sixel xterm",
+                                                 "sixel mlterm", "kitty", "kitty/sixel"))
         for key in ("Down", "PgDn", "PgDn, new", "End", "fade frame", "fade KB/s"):
-            print("%-12s %14.0f %14.0f %14.0f %8.2f" % (key, text[key], pixels[key], kitty[key],
-                                                        kitty[key] / max(pixels[key], 1)))
-        print("images in the fade: %d sixel, %d kitty, for its %d frames" %
-              (pixels["frames"], kitty["frames"], FADE_FRAMES))
+            print("%-12s %14.0f %14.0f %14.0f %14.0f %8.2f" %
+                  (key, text[key], pixels[key], scrolled[key], kitty[key],
+                   kitty[key] / max(pixels[key], 1)))
+        print("images in the fade: %d sixel (%d as mlterm), %d kitty, for its %d frames" %
+              (pixels["frames"], scrolled["frames"], kitty["frames"], FADE_FRAMES))
         for rate in (SLOW, SLOWER):
             worst = max(slow_esc(build, folder, rate) for _ in range(runs))
             print("reading %d KB/s: Esc to the end of the run %.2f s, to the last byte read "

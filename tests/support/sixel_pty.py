@@ -1,8 +1,10 @@
 """A sixel terminal of our own for tests and benchmarks: runs a program in a
 pseudo-terminal, answers its questions as a sixel terminal would (device
-attributes, sixel display mode, colour registers, cell size), records what
-it writes, optionally reading no faster than a slow link; and the screen
-those writes make, decoded by libsixel's sixel2png."""
+attributes, sixel display mode, colour registers, cell size, and where
+asked to, XTVERSION and DA2 as a terminal seen answering them), records
+what it writes, optionally reading no faster than a slow link; and the
+screen those writes make, decoded by libsixel's sixel2png, a scroll in a
+region moving its pixels as a terminal that scrolls images does."""
 
 import fcntl
 import os

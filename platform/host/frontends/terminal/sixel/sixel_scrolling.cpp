@@ -43,9 +43,10 @@ struct Rows {
   const uint8_t* row(int y) const { return dots + (size_t)y * PictureWidth; }
 };
 
-bool Same(const Rows& a, int ya, const Rows& b, int yb) {
-  return a.hashes[ya] == b.hashes[yb] && std::memcmp(a.row(ya), b.row(yb), PictureWidth) == 0;
-}
+// Rows are told apart by their hashes alone: what the terminal shows after
+// a scroll is known whatever the rows hold, and the bands compare every dot
+// of it with the new picture, so a collision could only cost bytes.
+bool Same(const Rows& a, int ya, const Rows& b, int yb) { return a.hashes[ya] == b.hashes[yb]; }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
