@@ -8,8 +8,8 @@
 - GPL-3 (CRLF): the system's copy of the licence with CRLF line ends,
   where /usr/share/common-licenses has it.
 
-The keys (PLAN): the first Down (which sets the scroll region), then the
-mean of 20 more Downs, of 10 PgDns, of 20 Ups and of 10 PgUps, one End,
+The keys (PLAN): the first Down (the first scroll after the first page,
+which sets the page's scroll region once), then the mean of 20 more Downs, of 10 PgDns, of 20 Ups and of 10 PgUps, one End,
 the three Ups after it (their sum) and one Home.
 
 Run by hand after a build:
@@ -28,7 +28,10 @@ colours.
 Where tmux is installed, quarven also runs in a tmux pane with the same
 keys, and its screens after each key give the floor estimate of
 screen_floor.py (changed cells, shortest moves, any one scroll). The last
-rows give quarven's bytes over the floor's and over less's.
+rows give quarven's bytes over the floor's and over less's. Where less
+shows other lines than quarven (its page is a line taller; quarven pages
+the first 10000 lines of a longer file), the two do not draw the same
+text, and the ratio to the floor is the one that tells.
 """
 
 import os

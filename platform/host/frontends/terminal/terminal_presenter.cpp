@@ -66,6 +66,8 @@ void TerminalPresenter::Resize(int columns, int rows) {
   shownRows_ = rows_ < PictureRows ? rows_ : PictureRows;
   top_ = (rows_ - shownRows_) / 2;
   left_ = (columns_ - PictureColumns) / 2;
+  pagedTop_ = top_ + PagedFirstRow;
+  pagedBottom_ = top_ + (PagedLastRow < shownRows_ - 1 ? PagedLastRow : shownRows_ - 1);
   shadow_.assign((size_t)columns_ * rows_, TerminalCell{});
   frame_.assign((size_t)columns_ * rows_, TerminalCell{});
   frameHashes_.assign(rows_, 0);
@@ -85,9 +87,8 @@ void TerminalPresenter::Reset(std::string& out) {
   // bytes to set it; whatever region the terminal had is gone.
   regionSet_ = false;
   if (codes().regions()) {
-    int last = PagedLastRow < shownRows_ - 1 ? PagedLastRow : shownRows_ - 1;
-    regionTop_ = top_ + PagedFirstRow;
-    regionBottom_ = top_ + last;
+    regionTop_ = pagedTop_;
+    regionBottom_ = pagedBottom_;
     codes().Region(regionTop_, regionBottom_, rows_, out);
     regionSet_ = regionTop_ != 0 || regionBottom_ != rows_ - 1;
   }
@@ -324,7 +325,9 @@ TerminalPresenter::Scroll TerminalPresenter::FindScroll() {
     auto saving = [&](int top, int bottom) {
       bool sameRegion = regionSet_ ? regionTop_ == top && regionBottom_ == bottom
                                    : top == 0 && bottom == rows - 1;
-      int cost = ScrollCost + (sameRegion ? 0 : RegionCost);
+      // Another region than the paged one is set back for the next page.
+      bool paged = top == pagedTop_ && bottom == pagedBottom_;
+      int cost = ScrollCost + (sameRegion ? 0 : RegionCost) + (paged ? 0 : RegionCost);
       if (shift > 0) {
         return gainMoved[bottom - lines + 1] - gainMoved[top] + gainErased[bottom + 1] -
                gainErased[bottom - lines + 1] - cost;

@@ -109,6 +109,7 @@ class TerminalPresenter {
   const GlyphEncoding* glyphs_ = &GlyphEncoding::Utf8();
   int columns_ = PictureColumns, rows_ = PictureRows, shownRows_ = PictureRows;
   int top_ = 0, left_ = 0;
+  int pagedTop_ = 0, pagedBottom_ = 0;  // the terminal's rows of the paged rows
   bool valid_ = false;
   // What the terminal shows and what it is to show, row by row.
   std::vector<TerminalCell> shadow_, frame_;
