@@ -3,12 +3,14 @@
 xterm -ti vt340 and mlterm (sixel), kitty (its graphics protocol). Each window's screenshot is held
 against the picture quarven-trace --png draws of the same state (every
 pixel within 3 per channel), the picture centred in the window and the
-rest black: the first page, after Down three times, after End, and during
+rest black: the first page, after each of three Downs, after End, and during
 the closing fade (a whole frame of it: the first page's dots in one
 palette, each colour dimmed alike). Where the terminal scrolls its images
 in a region (mlterm, in cells of 8x16 whose rows meet the picture's), the
 same after each of Downs, Ups, PgDn and End, and again once the window is
-redrawn whole, with the scroll seen in what the program wrote."""
+redrawn whole, with the scroll seen in what the program wrote. In kitty,
+after 500 keys and a resize, the images it still holds are counted
+(kitty_relay.py asks it for each one sent): no more than the display keeps."""
 
 import os
 import random
@@ -228,9 +230,10 @@ class RealTerminals(unittest.TestCase):
                 ws.stop(terminal)
 
     def test_kitty_holds_few_images_after_many_keys(self):
-        # 500 keys over 600 lines, each line different: the bands the
-        # display sends outnumber by far those it may keep, yet kitty
-        # holds no more than that, and shows the trace's last picture.
+        # 500 keys over 600 lines, each line different, and a resize half
+        # way: the bands the display sends outnumber by far those it may
+        # keep, yet kitty holds no more than that, and shows the trace's
+        # pictures.
         name, command, environment = KITTY
         missing = [t for t in TOOLS + (command[0],) if not shutil.which(t)]
         if missing:
@@ -261,6 +264,15 @@ class RealTerminals(unittest.TestCase):
                 self.assertEqual(wrong, 0, "first page: pixels differ from the trace's picture")
                 for at in range(0, len(keys), 50):
                     ws.press(display, window, *(XDOTOOL_KEYS[k] for k in keys[at:at + 50]))
+                    if at + 50 == len(keys) // 2:
+                        # Half way, the window resized: the rows laid out anew.
+                        half = "%04d-key.png" % (at + 51)
+                        wrong, _ = self.wait_picture(display, window, half, folder=folder)
+                        self.assertEqual(wrong, 0, "after 250 keys")
+                        ws.xdotool(display, "windowsize", window, "900", "600")
+                        wrong, shot = self.wait_picture(display, window, half, folder=folder)
+                        self.assertEqual((shot.width, shot.height), (900, 600))
+                        self.assertEqual(wrong, 0, "after a resize: not the trace's picture")
                 last = "%04d-key.png" % (len(keys) + 1)
                 wrong, _ = self.wait_picture(display, window, last, timeout=60, folder=folder)
                 self.assertEqual(wrong, 0, "after 500 keys: pixels differ from the trace's picture")
