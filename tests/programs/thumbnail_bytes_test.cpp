@@ -157,6 +157,29 @@ TEST(ThumbnailBytes, ArtPastTheBoundIsCutWithItsRecordStillRead) {
   EXPECT_TRUE(Thumbnail(view.bytes) == Thumbnail(art));
 }
 
+TEST(ThumbnailBytes, AFilePast4GiBHasItsRecordReadFromItsEnd) {
+  // Art of 5 GiB, made as it is read, with a record 40 wide at its end.
+  const std::string record = Sauce(1, 1, 40, 1);
+  const std::string rows = AnsiRows(1000);
+  ThumbnailSource source;
+  source.size = (5ull << 30) + record.size();
+  const uint64_t recordAt = source.size - record.size();
+  source.read = [&](uint64_t offset, size_t count, std::string& out) {
+    out.clear();
+    for (uint64_t at = offset; at < offset + count; ++at) {
+      out += at >= recordAt ? record[(size_t)(at - recordAt)] : rows[(size_t)(at % rows.size())];
+    }
+    return true;
+  };
+  ThumbnailBytes view;
+  ASSERT_TRUE(ReadThumbnailBytes(source, 256 * 1024, view));
+  EXPECT_TRUE(view.cut);
+  SauceRecord read;
+  ReadSauce((const uint8_t*)view.bytes.data(), (uint32_t)view.bytes.size(), read);
+  EXPECT_TRUE(read.present && read.problem == SauceProblem::None);
+  EXPECT_EQ(read.width, 40);
+}
+
 TEST(ThumbnailBytes, AFailedReadIsAFailure) {
   const std::string text = Lines(10000);
   for (uint64_t failing : {1, 2, 3}) {

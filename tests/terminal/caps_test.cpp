@@ -13,22 +13,25 @@ TEST(TerminalCaps, ReadFromTheTerminfoEntry) {
     bool known, cursorAddressing;
     const char* smacs;
     const char* enacs;
-    const char* acscStart;  // the first pairs of acsc
-    const char* refusal;    // a piece of the refusal, "" when the viewer can run
+    const char* acscStart;    // the first pairs of acsc
+    const char* refusal;      // a piece of the refusal, "" when the viewer can run
+    bool lastColumnKeepsRow;  // xenl, or no automatic margins
   };
   const Case cases[] = {
-      {"xterm", true, true, "\x1b(0", "", "``aaffgg", ""},
-      {"tmux-256color", true, true, "\x0e", "\x1b(B\x1b)0", "++,,--..", ""},
-      {"vt100", true, true, "\x0e", "\x1b(B\x1b)0", "``aaffgg", ""},
-      {"dumb", true, false, "", "", "", "'dumb' (TERM) cannot place the cursor"},
-      {"no-such-terminal", false, false, "", "", "", "not in the terminfo database"},
-      {"", false, false, "", "", "", "TERM is not set"},
+      {"xterm", true, true, "\x1b(0", "", "``aaffgg", "", true},
+      {"tmux-256color", true, true, "\x0e", "\x1b(B\x1b)0", "++,,--..", "", true},
+      {"vt100", true, true, "\x0e", "\x1b(B\x1b)0", "``aaffgg", "", true},
+      // Automatic margins without xenl: the last column wraps at once.
+      {"dumb", true, false, "", "", "", "'dumb' (TERM) cannot place the cursor", false},
+      {"no-such-terminal", false, false, "", "", "", "not in the terminfo database", false},
+      {"", false, false, "", "", "", "TERM is not set", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     TerminalCaps caps = ReadTerminalCaps(c.term, -1);
     EXPECT_EQ(caps.known, c.known);
     EXPECT_EQ(caps.cursorAddressing, c.cursorAddressing);
+    EXPECT_EQ(caps.lastColumnKeepsRow, c.lastColumnKeepsRow);
     EXPECT_EQ(caps.enterAlternate, c.smacs);
     EXPECT_EQ(caps.enableAlternate, c.enacs);
     EXPECT_EQ(caps.acsc.substr(0, std::string(c.acscStart).size()), c.acscStart);

@@ -174,9 +174,12 @@ class WindowsThumbnailTest(wine.WineTestCase):
     def test_a_stalled_stream_ends_at_the_time_limit_and_the_next_call_works(self):
         # slow: each read takes 0.5 s, read on the caller's thread; stall: a
         # read that blocks until the probe ends, from a stream that any
-        # thread may call. Both end at the 5 s limit, not before.
-        slow, stall, after = self.run_probe("slow", "stall", "file:small.nfo")
-        for name, answer, most_ms in (("slow", slow, LIMIT_MS + 500), ("stall", stall, LIMIT_MS)):
+        # thread may call; late: 8 MiB of art read at once but for its end,
+        # 10 ms before the limit, with less time left than the drawing takes,
+        # which the watchdog stops. All end at the 5 s limit, not before.
+        slow, stall, late, after = self.run_probe("slow", "stall", "late", "file:small.nfo")
+        for name, answer, most_ms in (("slow", slow, LIMIT_MS + 500), ("stall", stall, LIMIT_MS),
+                                      ("late", late, LIMIT_MS)):
             with self.subTest(name):
                 self.assertEqual((answer.result, answer.width), (E_FAIL, 0))
                 self.assertGreaterEqual(answer.ms, LIMIT_MS - 100)

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""What quarven-window.exe does around the program, under wine on a virtual
-X display, judged by what wine gives the X side: the X window's title names
+"""What quarven-window.exe does around the program, under wine on a virtual X
+display, judged by what wine gives the X side: the X window's title names
 the file (with its SAUCE caption and how it was read); Ctrl+O, and a start
 with nothing to show, ask wine's common item dialog, and what is chosen
 there runs; a drag and Ctrl+Shift+C put exactly the rows' text in the X
-clipboard, Ctrl+C alone does not; a click on a link has ShellExecute start
-the desktop's opener (a stub) with the link; the find prompt and its match
-show dot for dot as in the Linux window; a file dropped on the window (XDND,
-which wine turns into WM_DROPFILES) starts a run on it."""
+clipboard, Ctrl+C alone does not, and double and triple clicks take a word
+and a row; a click on a link has ShellExecute start the desktop's opener (a
+stub) with the link; the find prompt and its match show dot for dot as in
+the Linux window; a file dropped on the window (XDND, which wine turns into
+WM_DROPFILES) starts a run on it."""
 
 import os
 import shutil
@@ -227,12 +228,29 @@ class WindowsWindowActsTest(wine.WineTestCase):
         self.drag(window, (1, 0), (3, 79))
         ws.press(self.display, window, "ctrl+shift+c")
         expected = "\n".join(line.decode("cp437") for line in LINES[:3])
-        self.assertEqual(self.wait_for(lambda: self.clipboard().replace("\r\n", "\n")), expected)
+        # Wine gives the X side the text's CR LF line ends as LF.
+        self.assertEqual(self.wait_for(self.clipboard), expected)
         # Ctrl+C alone stays the program's PgDn: the clipboard is unchanged.
         self.drag(window, (2, 5), (2, 9))
         ws.press(self.display, window, "ctrl+c")
         time.sleep(1)
-        self.assertEqual(self.clipboard().replace("\r\n", "\n"), expected)
+        self.assertEqual(self.clipboard(), expected)
+        self.quit(process, window)
+
+    def test_double_and_triple_clicks_select_a_word_and_a_row(self):
+        # The window counts the clicks itself (Windows' double click, then a
+        # third press nearby in time); Ctrl+Insert copies.
+        process, window = self.start(windows_path(self.fixture))
+        self.steady(window)
+        x, y = ws.cell_point(3, 13)  # in "words" of "Group: the words"
+        ws.xdotool(self.display, "mousemove", "--window", window, str(x), str(y))
+        for clicks, expected in ((2, "words"), (3, "Group: the words")):
+            with self.subTest(clicks=clicks):
+                time.sleep(1)  # past the double-click time: a fresh count
+                ws.xdotool(self.display, "click", "--repeat", str(clicks), "--delay", "80", "1")
+                ws.press(self.display, window, "ctrl+Insert")
+                self.assertEqual(self.wait_for(lambda: self.clipboard() == expected and expected)
+                                 or self.clipboard(), expected)
         self.quit(process, window)
 
     def test_a_click_on_a_link_starts_the_opener_with_it(self):

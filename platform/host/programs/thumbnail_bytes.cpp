@@ -8,17 +8,10 @@
 
 namespace {
 
-constexpr size_t CommentIdBytes = 5;  // "COMNT"
-constexpr size_t MostCommentLines = 255;
 constexpr size_t FileSizeField = 90;  // within the record
 constexpr size_t SauceIdBytes = 7;    // "SAUCE00"
 constexpr size_t ChunkBytes = 64 * 1024;
 constexpr char EndMark = 0x1A;
-
-uint32_t DoubleWord(const char* at) {
-  const uint8_t* b = (const uint8_t*)at;
-  return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
-}
 
 // How much of the start the first page depends on, by what the record says.
 enum class Need {
@@ -29,9 +22,7 @@ enum class Need {
 
 }  // namespace
 
-size_t SauceTailBytes() {
-  return SauceRecordSize + CommentIdBytes + MostCommentLines * SauceCommentLineSize;
-}
+size_t SauceTailBytes() { return SauceMostBytes; }
 
 bool ReadThumbnailBytes(const ThumbnailSource& source, size_t bound, ThumbnailBytes& result) {
   result = {};
@@ -40,22 +31,19 @@ bool ReadThumbnailBytes(const ThumbnailSource& source, size_t bound, ThumbnailBy
   std::string tail;
   SauceRecord sauce = {};
   uint64_t textSize = size;
+  size_t afterText = 0;  // the record and its comment block, where present
   bool used = false;
   if (tailSize >= SauceRecordSize) {
     if (!source.read(size - tailSize, tailSize, tail) || tail.size() != tailSize) return false;
     result.read += tailSize;
-    // The record as it is read at the end of the whole file. Where the tail
-    // is shorter than the file, the longest comment block fits before the
-    // record in both, so that only the file size the record gives needs
-    // measuring against the whole text.
-    const size_t recordAt = tailSize - SauceRecordSize;
-    std::string probe = tail;
-    std::memset(&probe[recordAt + FileSizeField], 0, 4);
-    ReadSauce((const uint8_t*)probe.data(), (uint32_t)tailSize, sauce);
+    // Past 4 GiB, the record is read as that of a file of 4 GiB, as the
+    // viewer reads it.
+    const uint32_t clipped = size > UINT32_MAX ? UINT32_MAX : (uint32_t)size;
+    ReadSauceAtEnd((const uint8_t*)tail.data(), (uint32_t)tailSize, clipped, sauce);
     if (sauce.present) {
-      textSize = sauce.textSize + (size - tailSize);
-      used = sauce.problem == SauceProblem::None &&
-             DoubleWord(&tail[recordAt + FileSizeField]) <= textSize;
+      afterText = (size_t)(clipped - sauce.textSize);
+      textSize = size - afterText;
+      used = sauce.problem == SauceProblem::None;
     }
   }
 
@@ -98,11 +86,11 @@ bool ReadThumbnailBytes(const ThumbnailSource& source, size_t bound, ThumbnailBy
 
   if (head.size() >= textSize) {
     // The text whole: the record and its comments follow as they are.
-    head.append(tail, tail.size() - (size_t)(size - textSize), std::string::npos);
+    head.append(tail, tail.size() - afterText, std::string::npos);
   } else if (used) {
     // The record and its comments after the text read, the file size it
     // gives within it.
-    std::string record = tail.substr(tail.size() - (size_t)(size - textSize));
+    std::string record = tail.substr(tail.size() - afterText);
     std::memset(&record[record.size() - SauceRecordSize + FileSizeField], 0, 4);
     head += record;
   } else if (head.size() >= SauceRecordSize &&

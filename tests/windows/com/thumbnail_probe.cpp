@@ -5,8 +5,9 @@
 //   thumbnail_probe DLL SIZE OUTDIR SOURCE...
 // A source is file:PATH (SHCreateStreamOnFileEx), fail:N (N bytes, then a
 // read that fails), endless (text that never ends), slow (text that never
-// ends, each read taking half a second) or stall (a read that blocks until
-// the probe's end, from a stream that any thread may call). OUTDIR\<i>.out
+// ends, each read taking half a second), stall (a read that blocks until
+// the probe's end, from a stream that any thread may call) or late (art
+// whose end is read just before the DLL's time limit). OUTDIR\<i>.out
 // gets "HRESULT WIDTH HEIGHT ALPHA MS PERIODS\n" (MS: how long the call
 // took; PERIODS: the timer periods the DLL raised and has not lowered) and
 // the bitmap's pixels, top row first, as the DIB's blue, green, red,
@@ -39,6 +40,29 @@ const wchar_t ClassKey[] =
 const IID AgileObjectIid = {
     0x94ea2b94, 0xe9cc, 0x49e0, {0xc0, 0xff, 0xee, 0x64, 0xca, 0x8f, 0x5b, 0x90}};
 constexpr DWORD SlowReadMs = 500;
+// Late: ANSI art just under what the DLL reads of a stream that does not
+// seek, read at once but for the read that finds its end, which comes
+// this long after the first: the drawing has less time left than it takes.
+constexpr DWORD LateEndMs = 4990;
+constexpr size_t LateArtBytes = (8u << 20) - (64u << 10);
+
+std::string MakeLateArt() {
+  std::string art;
+  char row[64];
+  for (int n = 0; art.size() < LateArtBytes; ++n) {
+    std::snprintf(row, sizeof row, "\x1b[1;%dm\xdb ROW %05d \x1b[0;44m blue \x1b[0m\r\n",
+                  31 + n % 7, n % 100000);
+    art += row;
+  }
+  art.resize(LateArtBytes);
+  return art;
+}
+
+// Made before the stream is handed over, so that its first read is quick.
+const std::string& TheLateArt() {
+  static const std::string art = MakeLateArt();
+  return art;
+}
 
 // Set at the probe's end: a stalled read returns then.
 HANDLE unstall = nullptr;
@@ -86,8 +110,9 @@ void WatchTimerPeriods(HMODULE module) {
 }
 
 // A stream made here: count bytes of lines, then a failing read; lines
-// without end, at once or slowly; or a read that stalls.
-enum class Made { Failing, Endless, Slow, Stall };
+// without end, at once or slowly; a read that stalls; or art whose end
+// comes late.
+enum class Made { Failing, Endless, Slow, Stall, Late };
 
 class MadeStream : public IStream {
  public:
@@ -113,6 +138,7 @@ class MadeStream : public IStream {
   }
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* got) override {
     if (got) *got = 0;
+    if (kind_ == Made::Late) return ReadLate(buffer, count, got);
     if (kind_ == Made::Slow) Sleep(SlowReadMs);
     if (kind_ == Made::Stall) {
       WaitForSingleObject(unstall, INFINITE);
@@ -126,6 +152,24 @@ class MadeStream : public IStream {
       static_cast<char*>(buffer)[i] = line[at_++ % (sizeof line - 1)];
     }
     left_ -= give;
+    if (got) *got = give;
+    return S_OK;
+  }
+  HRESULT ReadLate(void* buffer, ULONG count, ULONG* got) {
+    const std::string& art = TheLateArt();
+    if (!started_) {
+      started_ = true;
+      firstReadMs_ = GetTickCount();
+    }
+    size_t left = art.size() - (size_t)at_;
+    if (left == 0) {
+      DWORD usedMs = GetTickCount() - firstReadMs_;
+      if (usedMs < LateEndMs) Sleep(LateEndMs - usedMs);
+      return S_FALSE;
+    }
+    ULONG give = count < left ? count : (ULONG)left;
+    std::memcpy(buffer, art.data() + at_, give);
+    at_ += give;
     if (got) *got = give;
     return S_OK;
   }
@@ -154,6 +198,8 @@ class MadeStream : public IStream {
   long long left_;
   bool endless_;
   Made kind_;
+  bool started_ = false;
+  DWORD firstReadMs_ = 0;
   unsigned long long at_ = 0;
 };
 
@@ -180,6 +226,9 @@ IStream* OpenSource(const char* source) {
     stream = new MadeStream(0, Made::Slow);
   } else if (std::strcmp(source, "stall") == 0) {
     stream = new MadeStream(0, Made::Stall);
+  } else if (std::strcmp(source, "late") == 0) {
+    TheLateArt();
+    stream = new MadeStream(0, Made::Late);
   }
   return stream;
 }

@@ -156,7 +156,9 @@ bool ReadStream(IStream* stream, DWORD startMs, ThumbnailBytes& result) {
   result = {};
   STATSTG stat = {};
   LARGE_INTEGER start = {};
-  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) ||
+  // A size of 0 may be a stream's way of not knowing it: such a stream is
+  // read as one that does not tell.
+  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || stat.cbSize.QuadPart == 0 ||
       FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
     return ReadStart(stream, startMs, result);
   }
