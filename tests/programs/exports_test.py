@@ -24,6 +24,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import test_main  # noqa: E402
+from magick import decode  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
 SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", os.path.join(HERE, "..", "..")))
@@ -86,15 +87,6 @@ def iconv_text(lines):
                                capture_output=True, check=True).stdout.decode("utf-8")
     text = "".join(PICTURES.get(ord(c), c) if c != "\r" else "\n" for c in converted)
     return text.encode("utf-8")
-
-
-def decode(path):
-    """width, height and RGB bytes, as ImageMagick reads the picture."""
-    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
-                          text=True, check=True).stdout.split()
-    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                         check=True).stdout
-    return int(size[0]), int(size[1]), rgb
 
 
 class Exports(unittest.TestCase):

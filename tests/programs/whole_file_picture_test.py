@@ -18,6 +18,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 import test_main  # noqa: E402
+from magick import decode  # noqa: E402
 import window_support as ws  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", "build"))
@@ -50,15 +51,6 @@ GLYPH_CONTROLS = bytes(c for c in range(0x20) if c not in (0x0D, 0x1A, 0x07, 0x0
 ACTING = b"AB\x08C\x07D\nEF"
 ACTING_SHOWN = b"ACD"
 LATER = [b"SECOND PAGE", GLYPH_CONTROLS, ACTING, b"LAST"]
-
-
-def decode(path):
-    """width, height and the RGB bytes of a picture, as ImageMagick reads it."""
-    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True,
-                          text=True, check=True).stdout.split()
-    rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True,
-                         check=True).stdout
-    return int(size[0]), int(size[1]), rgb
 
 
 def png_header(path):

@@ -73,17 +73,22 @@ def _reap(pids):
             pass
 
 
-def gone(pids, what, grace=GRACE):
-    """Waits up to grace seconds for pids to end; kills the ones left and
-    returns a line naming each (empty when none was left)."""
-    deadline = time.monotonic() + grace
+def _still_alive(pids, seconds, step):
+    """Reaps pids as they end, for up to seconds; the ones still alive."""
+    deadline = time.monotonic() + seconds
     left = set(pids)
     while True:
         _reap(left)
         left = {p for p in left if _alive(p)}
         if not left or time.monotonic() >= deadline:
-            break
-        time.sleep(0.05)
+            return left
+        time.sleep(step)
+
+
+def gone(pids, what, grace=GRACE):
+    """Waits up to grace seconds for pids to end; kills the ones left and
+    returns a line naming each (empty when none was left)."""
+    left = _still_alive(pids, grace, 0.05)
     names = ["%d %s" % (p, _command(p)) for p in sorted(left)]
     for p in left:
         try:
@@ -92,13 +97,7 @@ def gone(pids, what, grace=GRACE):
             pass
     # A killed process dies a little later: wait until each has, so that
     # what it leaves is reaped and no caller still sees it.
-    deadline = time.monotonic() + 5.0
-    while True:
-        _reap(left)
-        left = {p for p in left if _alive(p)}
-        if not left or time.monotonic() >= deadline:
-            break
-        time.sleep(0.01)
+    _still_alive(left, 5.0, 0.01)
     return ("%s left running: %s" % (what, "; ".join(names))) if names else ""
 
 

@@ -10,35 +10,9 @@ namespace {
 constexpr int CharacterBlinkFrames = 16;
 constexpr int CursorBlinkFrames = 8;
 
-// For each glyph row byte, its 8 dots as bytes: FFh where the bit is set,
-// the leftmost dot (bit 7) first.
-struct DotMasks {
-  uint8_t masks[256][8];
-};
-constexpr DotMasks MakeDotMasks() {
-  DotMasks table = {};
-  for (int row = 0; row < 256; ++row) {
-    for (int d = 0; d < 8; ++d) table.masks[row][d] = (row >> (7 - d)) & 1 ? 0xFF : 0x00;
-  }
-  return table;
-}
-constexpr DotMasks Masks = MakeDotMasks();
-
 // The text colours of marked cells.
 constexpr uint8_t MarkInk = 0, SelectedPaper = 7, FoundPaper = 14, LinkInk = 11;
 constexpr int LinkUnderlineFromBottom = 2;  // the underline's line, from the cell's foot
-
-constexpr uint64_t EveryByte = 0x0101010101010101ull;
-
-// One cell line: the glyph row's 8 dots, then the ninth: for line graphics
-// a copy of the eighth, for every other code the background.
-inline void DrawDots(uint8_t* out, uint8_t row, bool lineGraphics, uint8_t fg, uint8_t bg) {
-  uint64_t mask;
-  std::memcpy(&mask, Masks.masks[row], 8);
-  uint64_t dots = (bg * EveryByte) ^ (mask & ((uint8_t)(fg ^ bg) * EveryByte));
-  std::memcpy(out, &dots, 8);
-  out[8] = CellLineDots(row, lineGraphics) & 1 ? fg : bg;
-}
 
 }  // namespace
 
@@ -107,9 +81,9 @@ void Raster::DrawRow(const Machine& machine, int row, int top, int height, bool 
     uint8_t* out = rowStart + column * CellWidth;
     for (int line = 0; line < lines; ++line, out += PictureWidth) {
       if (marks[column] == CellMark::Link && line == height - LinkUnderlineFromBottom) {
-        DrawDots(out, 0xFF, true, LinkInk, bg);
+        CellLineColours(out, 0xFF, true, LinkInk, bg);
       } else {
-        DrawDots(out, glyph[line], lineGraphics, fg, bg);
+        CellLineColours(out, glyph[line], lineGraphics, fg, bg);
       }
     }
   }
@@ -130,7 +104,7 @@ void Raster::DrawCursor(const Machine& machine, int height) {
   for (int line = first; line <= last && line < height; ++line) {
     int y = row * height + line;
     if (y >= PictureHeight) break;
-    DrawDots(&dots_[y * PictureWidth + column * CellWidth], 0xFF, lineGraphics, fg, bg);
+    CellLineColours(&dots_[y * PictureWidth + column * CellWidth], 0xFF, lineGraphics, fg, bg);
   }
 }
 

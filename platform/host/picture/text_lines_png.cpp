@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/picture/cell_dots.h"
 
@@ -16,21 +17,14 @@ constexpr int GlyphBytes = LineDotRows;
 // picture of thousands of lines quick to write.
 constexpr int CompressionLevel = 1;
 
-// For each glyph row byte, its 8 dots as bytes: FFh where the bit is set,
-// the leftmost dot (bit 7) first.
-struct DotMaskTable {
-  uint8_t masks[256][8];
-};
-constexpr DotMaskTable MakeDotMasks() {
-  DotMaskTable table = {};
-  for (int row = 0; row < 256; ++row) {
-    for (int d = 0; d < 8; ++d) table.masks[row][d] = (row >> (7 - d)) & 1 ? 0xFF : 0x00;
+// Whether a finished picture's bytes reached the file; if not, error says why.
+bool Flushed(std::FILE* file, std::string& error) {
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    error = std::strerror(errno);
+    return false;
   }
-  return table;
+  return true;
 }
-constexpr DotMaskTable DotMaskValues = MakeDotMasks();
-constexpr const uint8_t (&DotMasks)[256][8] = DotMaskValues.masks;
-constexpr uint64_t EveryByte = 0x0101010101010101ull;
 
 png_color PngColour(uint32_t rgb) {
   return png_color{(png_byte)(rgb >> 16), (png_byte)(rgb >> 8), (png_byte)rgb};
@@ -143,13 +137,7 @@ bool TextLinesPng::FinishCells(std::string& error) {
   }
   if (!deflate_->Finish() || !WriteChunk("IEND", nullptr, 0)) return Fail(error);
   deflate_.reset();
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fflush(file) != 0 || std::ferror(file)) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return Flushed(std::exchange(file_, nullptr), error);
 }
 
 bool TextLinesPng::Start(std::FILE* file, int lines, const uint8_t* font, int depth,
@@ -231,12 +219,7 @@ bool TextLinesPng::AddCells(const uint16_t* cells, int count, bool brightBackgro
     uint8_t* at = dots;
     for (int cell = 0; cell < LineCells; ++cell, at += CellWidth) {
       uint8_t glyphRow = cell < count ? font_[code[cell] * GlyphBytes + y] : 0;
-      uint64_t mask;
-      std::memcpy(&mask, DotMasks[glyphRow], 8);
-      const uint64_t back = bg[cell] * EveryByte;
-      const uint64_t eight = back ^ (mask & ((uint8_t)(fg[cell] ^ bg[cell]) * EveryByte));
-      std::memcpy(at, &eight, 8);
-      at[8] = CellLineDots(glyphRow, IsLineGraphics(code[cell])) & 1 ? fg[cell] : bg[cell];
+      CellLineColours(at, glyphRow, IsLineGraphics(code[cell]), fg[cell], bg[cell]);
     }
     // Eight dots (a byte each, 0-15) to four bytes of two dots each.
     uint8_t* out = row_.data() + 1;
@@ -276,11 +259,5 @@ bool TextLinesPng::Finish(std::string& error) {
   png_destroy_write_struct(&png_, &info_);
   png_ = nullptr;
   info_ = nullptr;
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fflush(file) != 0 || std::ferror(file)) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return Flushed(std::exchange(file_, nullptr), error);
 }
