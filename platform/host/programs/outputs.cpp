@@ -75,7 +75,7 @@ std::string FirstBytes(const std::string& path) {
 // in any case; empty where it has none of them.
 std::string ArtEnding(const std::string& path) {
   size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return "";
   std::string ending = path.substr(dot);
   for (char& c : ending) c = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   const std::string endings = std::string(" ") + ArtFiles.list + " ";
@@ -121,7 +121,7 @@ class Procedure {
     struct stat existing;
     const std::string ending = ArtEnding(out_);
     if (!toStandardOutput && row_.action == ViewerCommandLine::Action::Text && !ending.empty() &&
-        lstat(out_.c_str(), &existing) == 0) {
+        stat(out_.c_str(), &existing) == 0) {
       return Refuse("will not replace " + PrintableName(out_) + ": its name says it is text art (" +
                     ending + "), which " + row_.option + " reads; name a new file for the " +
                     row_.what + ", such as a .txt");
