@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The shell completion of quarven and quarven-window, run in bash and in
 zsh themselves on a folder of files: options where a word begins with a
-hyphen, NFO files (*.nfo, *.diz, in any case) and folders for FILE and
+hyphen, text art (*.nfo, *.diz, *.ans, *.asc, *.bin, in any case) and folders for FILE and
 every file where there is none, pictures for the PNG files, sizes for
 --thumbnail. zsh completes only inside its line editor, so it runs on a
 pseudo-terminal, Tab typed after each line; what its completion functions
@@ -22,7 +22,8 @@ from pty_run import PtyRun  # noqa: E402
 SOURCE = os.path.abspath(os.environ.get("QUARVEN_SOURCE", "."))
 COMPLETION = os.path.join(os.path.abspath(os.environ.get("QUARVEN_BIN", "build")), "completion")
 BASH_COMPLETION = os.path.join(COMPLETION, "quarven.bash")
-FILES = ["a.nfo", "B.DIZ", "release.Nfo", "-dash.nfo", "notes.txt", "pic.PNG", "sub/inner.txt"]
+FILES = ["a.nfo", "B.DIZ", "release.Nfo", "-dash.nfo", "scene.ANS", "logo.asc", "logo.bin",
+         "notes.txt", "pic.PNG", "sub/inner.txt"]
 
 # Completes the words given (the last one being completed) as bash does,
 # one candidate a line.
@@ -37,7 +38,7 @@ _quarven "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 '''
 
-NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "release.Nfo", "sub"]
+NFO = ["-dash.nfo", "B.DIZ", "a.nfo", "logo.asc", "logo.bin", "release.Nfo", "scene.ANS", "sub"]
 QUARVEN_OPTIONS = ["--", "--dos", "--help", "--html", "--lf", "--links", "--no-links", "--pixels",
                    "--png", "--text", "--thumbnail", "--version", "-h"]
 

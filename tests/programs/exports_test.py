@@ -139,6 +139,11 @@ class Exports(unittest.TestCase):
             ("--text", "old text", b"an old export\n", 0),
             ("--text", "an NFO file", nfo, 2),
             ("--text", "CR LF text", b"DOS\r\nTEXT\r\n", 2),
+            # More than a signature's few bytes are looked at.
+            ("--text", "an NFO file whose first line is letters",
+             b"Release: Some.Group.Name\r\n" + nfo, 2),
+            ("--text", "an old export cut inside a character at 4 KiB",
+             "\u2554\u2550\u2557 box\n".encode() * 1000, 0),
             ("--html", "an old page", b"<!DOCTYPE html>\n<p>old</p>", 0),
             ("--html", "an NFO file", nfo, 2),
             ("--html", "a PNG picture", b"\x89PNG\r\n\x1a\n....", 2),

@@ -1,6 +1,7 @@
 // The keys --help, the manual page and the README list (key_help.h) do what
 // the pager does with them: a key and its alias give the same command, and
-// every named key gives a command of its own.
+// every named key gives a command of its own; the keys the displays take
+// around the program are none of the program's.
 #include "platform/host/programs/key_help.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/keys/pc_keys.h"
 #include "tests/support/test_machine.h"
 #include "viewer/pager.h"
 
@@ -27,9 +29,9 @@ std::vector<std::string> Names(const char* list) {
   return names;
 }
 
-uint8_t CommandOf(const std::string& key) {
+uint8_t CommandOf(const std::string& key, const std::string& then = "") {
   TestMachine t;
-  t.QueueKeys({key});
+  t.QueueKeys(then.empty() ? std::vector<std::string>{key} : std::vector<std::string>{key, then});
   uint8_t command = 0;
   t.RunProcedure([&] { command = ReadCommand(); });
   return command;
@@ -55,4 +57,18 @@ TEST(KeyHelp, EachKeyAndItsAliasGiveOneCommandOfTheirOwn) {
     }
   }
   EXPECT_TRUE(seen.count(CommandEscape)) << "Esc, the way out, is listed";
+}
+
+TEST(KeyHelp, TheDisplaysKeysAreIgnoredByTheProgram) {
+  int checked = 0;
+  for (const HostKeyRow& row : HostKeys) {
+    for (const std::string& key : Names(row.keys)) {
+      // Keys with modifiers the PC keyboard's codes cannot name (Alt+Enter)
+      // never reach the program.
+      if (!PcKey::FromName(key)) continue;
+      EXPECT_EQ(CommandOf(key, "Esc"), CommandEscape) << key << " is one of the program's keys";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }

@@ -133,6 +133,16 @@ class OptionDocsTest(unittest.TestCase):
             self.assertTrue(f.read() == g.read(),
                             "docs/first-page.png is stale: copy %s there" % made)
 
+    def test_help_fits_a_terminal_of_80_columns(self):
+        # The usage lines aside, which name every option on one line.
+        for program in self.programs():
+            with self.subTest(program=program):
+                text = subprocess.run([os.path.join(BIN, program), "--help"],
+                                      capture_output=True, text=True, check=True).stdout
+                wide = [line for line in text.splitlines()
+                        if len(line) > 79 and not line.lstrip().startswith(("usage:", program))]
+                self.assertEqual(wide, [])
+
     def test_every_listing_names_the_same_options_and_arguments(self):
         with open(self.installed("man/man1/quarven.1")) as f:
             page = f.read()

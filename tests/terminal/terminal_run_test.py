@@ -141,6 +141,33 @@ class TerminalRun(unittest.TestCase):
                 self.assertEqual(pane.file("stdout"), b"")
                 self.assert_handed_back(pane)
 
+    def test_ctrl_z_hands_the_terminal_to_the_shell_until_fg(self):
+        # A shell with job control: it takes the terminal back at the stop,
+        # notes its modes, waits for a line, then continues the viewer.
+        folder = tempfile.mkdtemp(dir=self.folder)
+        with open(os.path.join(folder, "f.nfo"), "wb") as f:
+            f.write(numbered(60))
+        pane = Pane(folder, "bash", timeout=TIMEOUT, stdout_to_terminal=True, args=[
+            "-c", "set -m; %s f.nfo; stty -g >during; read go; fg" % QUARVEN])
+        self.panes.append(pane)
+        pane.wait_row(2, "LINE 1 ╔═╗")
+        pane.keys("Down")
+        pane.wait_row(2, "LINE 2 ╔═╗")
+        pane.keys("C-z")
+        during = os.path.join(folder, "during")
+        pane.wait("the shell's note of the stop",
+                  lambda: os.path.exists(during) and pane.file("during").endswith(b"\n"))
+        self.assertEqual(pane.file("during"), pane.file("before"), "terminal modes kept while stopped")
+        self.assertEqual(pane.show("alternate_on"), "0", "the shell's screen not shown")
+        self.assertEqual(pane.show("cursor_flag"), "1", "cursor left hidden")
+        pane.keys("Enter")
+        pane.wait_row(2, "LINE 2 ╔═╗")  # drawn again where it was
+        pane.keys("C-c")  # a key again, the page-down one
+        pane.wait_row(2, "LINE 25 ╔═╗")
+        pane.keys("Escape")
+        self.assertEqual(pane.wait_status(), 0)
+        self.assert_handed_back(pane)
+
     def test_a_run_time_error_reports_on_the_shells_screen(self):
         # Reading our own memory from its start fails with EIO: DOS error 161.
         report = r"^Runtime error 161 at 0000:[0-9A-F]{4}\."
@@ -212,9 +239,19 @@ class TerminalRun(unittest.TestCase):
         self.assert_handed_back(pane)
 
     def test_a_small_terminal_is_asked_to_grow(self):
-        pane = self.start(numbered(40), columns=60, rows=20)
+        for columns, rows in ((60, 20), (24, 12)):
+            with self.subTest(size="%dx%d" % (columns, rows)):
+                self.check_asked_to_grow(columns, rows)
+
+    def check_asked_to_grow(self, columns, rows):
+        pane = self.start(numbered(40), columns=columns, rows=rows)
+        message = ("Make the terminal at least 80x24 to see the viewer (it is now %dx%d)."
+                   % (columns, rows))
         pane.wait("the size message",
-                  lambda: pane.screen()[0].startswith("Make the terminal at least 80x24"))
+                  lambda: pane.screen()[0].startswith("Make the terminal"))
+        # Broken at spaces, no word cut by the terminal's wrap.
+        shown = [line.rstrip() for line in pane.screen()[:rows] if line.strip()]
+        self.assertEqual(" ".join(shown), message)
         pane.tmux("resize-window", "-t", "t", "-x", "80", "-y", "25")
         pane.wait_row(2, "LINE 1 ╔═╗")
         self.assertEqual(pane.screen()[0], HEADER)

@@ -199,6 +199,28 @@ class WindowActsTest(unittest.TestCase):
         ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*end)))
         ws.xdotool(self.display, "mouseup", "1")
 
+    def test_a_drag_past_the_pictures_edge_selects_up_to_it(self):
+        # Ends in the border beside row 3 (right of the picture, or left of
+        # it from row 3 back to row 1): the rows whole, as in a terminal.
+        width, _ = ws.START_SIZE
+        right = (width - 1, ws.cell_point(3, 0)[1])
+        left = (0, ws.cell_point(1, 0)[1])
+        expected = "\n".join(line.decode("cp437") for line in LINES[:3])
+        for what, start, end in (("right", (1, 0), right), ("left", (3, 79), left)):
+            with self.subTest(what):
+                process, window = self.start(self.fixture)
+                self.page_shown(window)
+                ws.xdotool(self.display, "mousemove", "--window", window,
+                           *map(str, ws.cell_point(*start)))
+                ws.xdotool(self.display, "mousedown", "1")
+                ws.xdotool(self.display, "mousemove", "--window", window,
+                           *map(str, ws.cell_point(2, 40)))
+                ws.xdotool(self.display, "mousemove", "--window", window, *map(str, end))
+                ws.xdotool(self.display, "mouseup", "1")
+                self.assertEqual(self.wait_for(lambda: self.selection("primary")), expected)
+                ws.press(self.display, window, "Escape")
+                self.assertEnds(process, 0)
+
     def selection(self, which):
         result = subprocess.run(["xclip", "-o", "-selection", which],
                                 env=dict(os.environ, DISPLAY=self.display), capture_output=True,

@@ -199,15 +199,31 @@ void PrintUsage(const ViewerProgram& program, std::FILE* out) {
 
 void PrintHelp(const ViewerProgram& program, std::FILE* out) {
   PrintUsage(program, out);
-  std::fprintf(out,
-               "Shows FILE (code page 437 text art), else QUARVEN.NFO of the current\n"
-               "folder, %s. FILE - is standard input%s.\n"
-               "FILE is read as its author's editor showed it: LF, CR LF and CR CR LF\n"
-               "line ends, tabs every 8 columns, UTF-8 and UTF-16 text.\n"
-               "\n"
-               "Options:\n",
-               program.InTerminal() ? "full screen in this terminal" : "in a window",
-               program.InTerminal() ? ", read without FILE where it is a pipe" : "");
+  std::string about = std::string(
+                          "Shows FILE (code page 437 text art), else QUARVEN.NFO of the current "
+                          "folder, ") +
+                      (program.InTerminal() ? "full screen in this terminal" : "in a window") +
+                      ". FILE - is standard input" +
+                      (program.InTerminal() ? ", read without FILE where it is a pipe" : "") +
+                      ". FILE is read as its author's editor showed it: LF, CR LF and CR CR LF "
+                      "line ends, tabs every 8 columns, UTF-8 and UTF-16 text.";
+  size_t column = 0;
+  for (size_t at = 0; at < about.size();) {
+    size_t length = about.find(' ', at);
+    if (length == std::string::npos) length = about.size();
+    length -= at;
+    if (column > 0 && column + 1 + length > HelpWidth) {
+      std::fputc('\n', out);
+      column = 0;
+    } else if (column > 0) {
+      std::fputc(' ', out);
+      ++column;
+    }
+    std::fwrite(about.data() + at, 1, length, out);
+    column += length;
+    at += length + 1;
+  }
+  std::fprintf(out, "\n\nOptions:\n");
   for (const OptionRow& row : ViewerOptions) {
     if (!program.Takes(row.programs)) continue;
     std::string shown = (row.alias ? std::string(row.alias) + ", " : "") + OptionWithArguments(row);
@@ -219,6 +235,9 @@ void PrintHelp(const ViewerProgram& program, std::FILE* out) {
     std::string keys = row.keys;
     if (row.aliases) keys += std::string(" (") + row.aliases + ")";
     std::fprintf(out, "  %-31s%s\n", keys.c_str(), row.does);
+  }
+  for (const HostKeyRow& row : HostKeys) {
+    if (program.Takes(row.programs)) std::fprintf(out, "  %-31s%s\n", row.keys, row.does);
   }
   std::fprintf(out, "\nExit status:\n");
   for (const ExitStatusRow& row : ViewerExitStatuses) {

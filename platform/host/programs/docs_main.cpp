@@ -190,6 +190,13 @@ std::string ManKeys() {
     if (row.aliases) out += " (or " + BoldNames(row.aliases) + ")";
     out += "\n" + Roff((Capitalised(row.does) + ".").c_str());
   }
+  for (const HostKeyRow& row : HostKeys) {
+    if (!(row.programs & LinuxPrograms)) continue;
+    out += ".TP\n" + BoldNames(row.keys) + "\n";
+    std::string only = OnlyFor(row.programs);
+    if (!only.empty()) out += ".RB ( " + RoffText(only.c_str()) + "\nonly.)\n";
+    out += Roff((Capitalised(row.does) + ".").c_str());
+  }
   return out;
 }
 
@@ -261,8 +268,9 @@ std::string BashArgument(const Completion& completion) {
 std::string Bash() {
   std::string out =
       "# bash completion for quarven and quarven-window, made by quarven-docs from the\n"
-      "# option table: their options, and for a FILE the NFO files (*.nfo, *.diz in\n"
-      "# any case) and folders first, every file where there is none; each\n"
+      "# option table: their options, and for a FILE the text art (*.nfo, *.diz,\n"
+      "# *.ans, *.asc, *.bin in any case) and folders first, every file where there\n"
+      "# is none; each\n"
       "# option's arguments as its row says.\n"
       "\n"
       "# COMPREPLY: the names beginning with $1 of the files whose lower-case name\n"
@@ -426,8 +434,9 @@ std::string Zsh() {
   std::string out =
       "#compdef quarven quarven-window\n"
       "# zsh completion for quarven and quarven-window, made by quarven-docs from\n"
-      "# the option table: their options, and for a FILE the NFO files (*.nfo, *.diz\n"
-      "# in any case) and folders first, every file where there is none; each\n"
+      "# the option table: their options, and for a FILE the text art (*.nfo, *.diz,\n"
+      "# *.ans, *.asc, *.bin in any case) and folders first, every file where there\n"
+      "# is none; each\n"
       "# option's arguments as its row says.\n"
       "\n"
       "local -a options\n"
@@ -470,6 +479,12 @@ std::string Readme() {
     out += std::string("| ") + row.keys;
     if (row.aliases) out += std::string(" (or ") + row.aliases + ")";
     out += std::string(" | ") + row.does + " |\n";
+  }
+  for (const HostKeyRow& row : HostKeys) {
+    if (!(row.programs & LinuxPrograms)) continue;
+    std::string only = OnlyFor(row.programs);
+    out += std::string("| ") + row.keys + " | " + (only.empty() ? "" : "(" + only + " only) ") +
+           row.does + " |\n";
   }
   out += "\n| Exit code | Means |\n|---|---|\n";
   for (const ExitStatusRow& row : ViewerExitStatuses) {

@@ -91,7 +91,7 @@ TargetUse HtmlTargetRule(const ExistingTarget& target, std::string& why) {
           std::strerror(target.headError);
     return TargetUse::Refuse;
   }
-  if (target.headLength == sizeof PageStart - 1 &&
+  if (target.headLength >= sizeof PageStart - 1 &&
       std::memcmp(target.head, PageStart, sizeof PageStart - 1) == 0) {
     return TargetUse::Replace;
   }

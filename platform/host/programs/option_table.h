@@ -52,7 +52,9 @@ struct Completion {
   Kind kind;
   const char* list;
 };
-constexpr Completion NfoFiles{Completion::Files, ".nfo .diz"};
+// The text art the viewer draws: NFO files and file_id.diz, ANSI and ASCII
+// art, BinaryText.
+constexpr Completion ArtFiles{Completion::Files, ".nfo .diz .ans .asc .bin"};
 constexpr Completion PngFiles{Completion::Files, ".png"};
 constexpr Completion TextFiles{Completion::Files, ".txt"};
 constexpr Completion HtmlFiles{Completion::Files, ".html .htm"};
@@ -60,7 +62,7 @@ constexpr Completion AnyFile{Completion::Files, ""};
 // The sizes file managers ask for: normal, large, x-large, xx-large.
 constexpr Completion ThumbnailSizes{Completion::Words, "128 256 512 1024"};
 // The viewers' FILE.
-constexpr Completion FileCompletion = NfoFiles;
+constexpr Completion FileCompletion = ArtFiles;
 
 struct OptionArgument {
   const char* name = nullptr;  // "OUT.png"; nullptr: no more arguments
@@ -196,7 +198,7 @@ inline constexpr OptionRow ViewerOptions[] = {
      .apply = SetText<&ViewerCommandLine::html>},
     {.flag = "--thumbnail",
      .arguments = {{"SIZE", "the largest width and height in pixels", ThumbnailSizes},
-                   {"FILE", "the NFO file to draw", NfoFiles},
+                   {"FILE", "the NFO file to draw", ArtFiles},
                    {"OUT.png", "the name of the PNG file to write", PngFiles}},
      .programs = Program::InTerminal,
      .alone = true,

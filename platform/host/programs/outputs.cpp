@@ -27,6 +27,7 @@ namespace {
 struct OutputRow {
   ViewerCommandLine::Action action;
   const char* option;                   // as messages name it
+  const char* what;                     // what it writes, as messages name it
   std::string ViewerCommandLine::*out;  // OUT: a file, or "-" for standard output
   TargetRule rule;                      // what an existing OUT may be
   bool binary;                          // never written to a terminal
@@ -42,14 +43,14 @@ struct OutputRow {
 // it is given: the signals, the input, the replacing file or standard
 // output, the stop and the commit are this file's.
 const OutputRow Outputs[] = {
-    {ViewerCommandLine::Action::Picture, "--png", &ViewerCommandLine::picture, PictureTargetRule,
-     true, true, true, false, MakeFilePictureWriter},
-    {ViewerCommandLine::Action::Thumbnail, "--thumbnail", &ViewerCommandLine::thumbnail,
+    {ViewerCommandLine::Action::Picture, "--png", "picture", &ViewerCommandLine::picture,
+     PictureTargetRule, true, true, true, false, MakeFilePictureWriter},
+    {ViewerCommandLine::Action::Thumbnail, "--thumbnail", "picture", &ViewerCommandLine::thumbnail,
      PictureTargetRule, true, false, false, true, MakeThumbnailWriter},
-    {ViewerCommandLine::Action::Text, "--text", &ViewerCommandLine::text, TextTargetRule, false,
-     true, true, false, MakeTextWriter},
-    {ViewerCommandLine::Action::Html, "--html", &ViewerCommandLine::html, HtmlTargetRule, false,
-     true, true, false, MakeHtmlWriter},
+    {ViewerCommandLine::Action::Text, "--text", "text", &ViewerCommandLine::text, TextTargetRule,
+     false, true, true, false, MakeTextWriter},
+    {ViewerCommandLine::Action::Html, "--html", "page", &ViewerCommandLine::html, HtmlTargetRule,
+     false, true, true, false, MakeHtmlWriter},
 };
 
 // The first bytes of the file at path, as many as BeginsAsXml looks at
@@ -160,7 +161,8 @@ class Procedure {
       return false;
     }
     if (input_.streamFd < 0 && SameFile(out_, line_.file.empty() ? DefaultFile : line_.file)) {
-      problem = PrintableName(out_) + " is the file to draw; name another file for the picture";
+      problem =
+          PrintableName(out_) + " is the file to draw; name another file for the " + row_.what;
       return false;
     }
     return true;

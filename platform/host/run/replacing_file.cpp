@@ -225,8 +225,7 @@ ReplacingFile::Opened ReplacingFile::Open(const std::string& target, TargetRule 
     }
     if (!MayFollow(folderSt, linkSt)) {
       close(link);
-      return refuse(
-          "it is another user's symbolic link in a shared folder; name the picture's file itself");
+      return refuse("it is another user's symbolic link in a shared folder; name the file itself");
     }
     bool read = ReadHeldLink(link, to);
     int system = errno;
@@ -244,12 +243,12 @@ ReplacingFile::Opened ReplacingFile::Open(const std::string& target, TargetRule 
     }
     if (!found) {
       if (system == ENOENT) {
-        return refuse("it is a symbolic link to nothing; name the picture's file itself");
+        return refuse("it is a symbolic link to nothing; name the file itself");
       }
       return fail(system);
     }
     if (S_ISLNK(st.st_mode)) {
-      return refuse("it is a symbolic link to another link; name the picture's file itself");
+      return refuse("it is a symbolic link to another link; name the file itself");
     }
   }
   held->existed = found;
@@ -292,7 +291,7 @@ ReplacingFile::Opened ReplacingFile::Open(const std::string& target, TargetRule 
       int system = errno;
       if (reading >= 0) close(reading);
       return refuse(std::string("you may not write it (") + std::strerror(system) +
-                    "); name another file for the picture");
+                    "); name another file");
     }
     struct stat opened;
     if (fstat(writing, &opened) != 0 || !SameInode(opened, st) ||

@@ -23,8 +23,10 @@ struct ExistingTarget {
   uint64_t size = 0;
   bool callerOwns = false;
   // The first bytes, read through the open file; headError is the errno
-  // where they could not be read (0 otherwise).
-  unsigned char head[8] = {};
+  // where they could not be read (0 otherwise). Enough for a signature and
+  // for a text's first lines, which tell an NFO file of CR LF lines from a
+  // text of LF lines.
+  unsigned char head[4096] = {};
   size_t headLength = 0;
   int headError = 0;
 };

@@ -118,7 +118,7 @@ ReplacingFile::Opened ReplacingFile::Open(const std::string& target, TargetRule 
       return fail(system);
     } else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       CloseHandle(h);
-      return refuse("it is a symbolic link or junction; name the picture's file itself");
+      return refuse("it is a symbolic link or junction; name the file itself");
     } else {
       held->checked = IdentityOf(info);
       existing.mode = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? S_IFDIR : S_IFREG;
@@ -143,7 +143,7 @@ ReplacingFile::Opened ReplacingFile::Open(const std::string& target, TargetRule 
                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (writing == INVALID_HANDLE_VALUE) {
       return refuse("you may not write it (" + WindowsErrorText(GetLastError()) +
-                    "); name another file for the picture");
+                    "); name another file");
     }
     bool same = GetFileInformationByHandle(writing, &info) && IdentityOf(info) == held->checked;
     CloseHandle(writing);

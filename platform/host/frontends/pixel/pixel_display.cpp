@@ -137,9 +137,11 @@ int PixelDisplay::Rows() const {
 bool PixelDisplay::CellAt(int x, int y, int width, int height, int& row, int& column) const {
   WindowLayout layout = LayoutFor(width, height);
   const Area& p = layout.picture;
-  if (p.width <= 0 || p.height <= 0 || x < p.x || y < p.y || x >= p.x + p.width ||
-      y >= p.y + p.height) {
-    return false;
+  if (p.width <= 0 || p.height <= 0) return false;
+  if (x < p.x || y < p.y || x >= p.x + p.width || y >= p.y + p.height) {
+    if (!pressed_) return false;
+    x = x < p.x ? p.x : x >= p.x + p.width ? p.x + p.width - 1 : x;
+    y = y < p.y ? p.y : y >= p.y + p.height ? p.y + p.height - 1 : y;
   }
   int dotX = (int)((int64_t)(x - p.x) * PictureWidth / p.width);
   int line = (int)((int64_t)(y - p.y) * PictureHeight / p.height);

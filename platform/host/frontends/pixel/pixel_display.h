@@ -71,7 +71,9 @@ class PixelDisplay : public Display {
   void Wheel(KeyPath& keys, float notches);
   void Redraw() { stale_ = true; }
   // The cell under a point of a window of width x height pixels that
-  // places the picture by window_layout.h; false outside the picture.
+  // places the picture by window_layout.h; false outside the picture, but
+  // while the button is held, when the nearest cell is taken, so that a
+  // drag past an edge selects up to it.
   bool CellAt(int x, int y, int width, int height, int& row, int& column) const;
   // The mouse's button pressed (clicks: 1, 2 for a word, 3 for a line),
   // moved with it down, and let go; the pointer moved without it.

@@ -26,6 +26,36 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   return abilities;
 }
 
+namespace {
+
+// text in lines of at most columns, broken at spaces (a word longer than
+// a line is cut), each line from column 1: the terminal's own wrap would
+// break words.
+std::string WrappedAt(const std::string& text, int columns) {
+  const size_t width = columns > 0 ? (size_t)columns : 1;
+  std::string out, line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\r\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    while (line.size() > width) {
+      out += line.substr(0, width) + "\r\n";
+      line.erase(0, width);
+    }
+  }
+  return out + line;
+}
+
+}  // namespace
+
 bool TerminalDisplay::Start(std::string&) {
   presenter_ = std::make_unique<TerminalPresenter>(
       ColourDepthFromEnvironment(), TerminalAbilitiesFor(caps()), TerminalCodes(caps()));
@@ -66,10 +96,10 @@ void TerminalDisplay::CheckSize() {
   presenter_->Resize(columns, rows);
   presented_ = false;
   if (!fits_) {
-    std::string message = std::string(TerminalTty::ClearAll) + TerminalTty::HideCursor +
-                          "Make the terminal at least 80x24 to see the viewer (it is now " +
+    std::string message = "Make the terminal at least 80x24 to see the viewer (it is now " +
                           std::to_string(columns) + "x" + std::to_string(rows) + ").";
-    Send(message);
+    Send(std::string(TerminalTty::ClearAll) + TerminalTty::HideCursor +
+         WrappedAt(message, columns));
   }
 }
 

@@ -82,6 +82,20 @@ void TakeAgain() {
   errno = saved;
 }
 
+// Raw, but the terminal's suspend key (Ctrl+Z) still stops the run, as in
+// any full-screen program: the viewer ignores that key, and the stop hands
+// the terminal back until fg. Ctrl+C and Ctrl+Backslash stay keys. The queues are
+// not flushed, so that no sequence is cut in half. A suspend key that is one
+// of the viewer's own keys (Ctrl+A to Ctrl+F, Esc) stays that key.
+void KeepSuspendKey(termios& mode) {
+  cc_t suspend = found.c_cc[VSUSP];
+  if (suspend == _POSIX_VDISABLE || (suspend >= 0x01 && suspend <= 0x06) || suspend == 0x1B) return;
+  mode.c_lflag |= ISIG | NOFLSH;
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  mode.c_cc[VSUSP] = suspend;
+}
+
 }  // namespace
 
 bool TerminalTty::Open(std::string& problem) {
@@ -108,6 +122,7 @@ void TerminalTty::TakeMode() {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  KeepSuspendKey(raw);
   CatchTerminalSignals({HandBack, TakeAgain});
   tcsetattr(fd_, TCSANOW, &raw);
 }
