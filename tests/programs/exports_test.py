@@ -160,6 +160,22 @@ class Exports(unittest.TestCase):
                 self.assertEqual(kept, status != 0)
                 if status:
                     self.assertIn(b"will not replace out", done.stderr)
+        # A file named as text art is someone's, though it is UTF-8 of LF
+        # lines as an export is; a new one of that name may be written.
+        utf8_art = "\u2554\u2550\u2557 art\n".encode()
+        for name, old, status in (("release.NFO", utf8_art, 2), ("file_id.diz", utf8_art, 2),
+                                  ("new.nfo", None, 0)):
+            with self.subTest("--text to " + name):
+                if old is not None:
+                    with open(self.path(name), "wb") as f:
+                        f.write(old)
+                done = self.run_quarven("--text", name, "art.nfo")
+                self.assertEqual(done.returncode, status, done.stderr)
+                if old is not None:
+                    with open(self.path(name), "rb") as f:
+                        self.assertEqual(f.read(), old)
+                    self.assertIn(b"will not replace %s: its name says it is text art"
+                                  % name.encode(), done.stderr)
         done = self.run_quarven("--text", "a.txt", "--html", "b.html", "art.nfo")
         self.assertEqual(done.returncode, 2)
         self.assertIn(b"--text and --html: one output at a time", done.stderr)

@@ -193,7 +193,9 @@ class RealTerminals(unittest.TestCase):
                        ["Esc"], cwd=scrolled, stdout=subprocess.DEVNULL, check=True, timeout=60)
         status = os.path.join(self.folder, "status")
         # strace keeps the start of each write, to see that the program scrolled.
-        script = ("strace -qq -o written -e trace=write -s 32 %s --pixels 2>stderr; "
+        # The sanitizer build's leak check cannot run under ptrace: it is off there.
+        script = ("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                  "strace -qq -o written -e trace=write -s 32 %s --pixels 2>stderr; "
                   "echo $? >status.new; mv status.new status; exec sleep 600" %
                   os.path.join(BIN, "quarven"))
         with ws.virtual_display(1024, 768) as (display, _):

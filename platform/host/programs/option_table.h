@@ -176,7 +176,8 @@ inline constexpr OptionRow ViewerOptions[] = {
          "forums and wikis. Each character is the Unicode form of its code page 437 glyph, the "
          "control characters too (as their pictures: a smiling face for 01h, a house for 7Fh), "
          "so that nothing in the text acts where it is shown. _OUT.txt_ is replaced as for "
-         "--png, but only where it already holds such text (UTF-8 with LF line ends); *-* "
+         "--png, but only where it already holds such text (UTF-8 with LF line ends) and is not "
+         "named as text art (*.nfo*, *.diz*, *.ans*, *.asc*, *.bin*); *-* "
          "writes the text to standard output, a terminal too.",
      .apply = SetText<&ViewerCommandLine::text>},
     {.flag = "--html",

@@ -1,5 +1,7 @@
 #include "platform/host/programs/outputs.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -69,6 +71,17 @@ std::string FirstBytes(const std::string& path) {
   return bytes;
 }
 
+// The ending of path's name among the text art's (ArtFiles: ".nfo", ...),
+// in any case; empty where it has none of them.
+std::string ArtEnding(const std::string& path) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return "";
+  std::string ending = path.substr(dot);
+  for (char& c : ending) c = (char)(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  const std::string endings = std::string(" ") + ArtFiles.list + " ";
+  return endings.find(" " + ending + " ") != std::string::npos ? ending : "";
+}
+
 const OutputRow* RowFor(const ViewerCommandLine& line) {
   for (const OutputRow& row : Outputs) {
     if (row.action == line.action) return &row;
@@ -103,6 +116,16 @@ class Procedure {
     // finds it to remove (the writers' runs, on the virtual clock, catch
     // none of their own).
     CatchOutputSignals(ReplacingFile::AbandonInSignal);
+    // An existing file named as text art is someone's art, even where it
+    // is UTF-8 text of LF lines as the text written is.
+    struct stat existing;
+    const std::string ending = ArtEnding(out_);
+    if (!toStandardOutput && row_.action == ViewerCommandLine::Action::Text && !ending.empty() &&
+        stat(out_.c_str(), &existing) == 0) {
+      return Refuse("will not replace " + PrintableName(out_) + ": its name says it is text art (" +
+                    ending + "), which " + row_.option + " reads; name a new file for the " +
+                    row_.what + ", such as a .txt");
+    }
     if (!toStandardOutput) {
       switch (target_.Open(out_, row_.rule, problem)) {
         case ReplacingFile::Opened::Yes:
