@@ -240,6 +240,11 @@ TEST(Presenter, ALineDownScrollsAndDrawsOneLine) {
       presenter.Present(page, out);
       model.Feed(out);
       ExpectShows(model, page, s, "top " + std::to_string(top));
+      // The first page left the paged rows' region set, whatever it scrolled
+      // to draw itself: the first Down sets none.
+      if (top == 2 && down) {
+        EXPECT_EQ(out.find("r"), std::string::npos) << Describe(s) << ": " << out;
+      }
       // The new line's own bytes and a few dozen for the scroll and the moves.
       std::string text;
       int newRow = down ? 23 : 1;

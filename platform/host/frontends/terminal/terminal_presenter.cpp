@@ -159,7 +159,10 @@ void TerminalPresenter::Present(const TerminalScreen& picture, std::string& out)
   Compose(picture);
   if (!valid_) Reset(out);
   Scroll scroll = FindScroll();
-  if (scroll.shift != 0) ApplyScroll(scroll, out);
+  if (scroll.shift != 0) {
+    ApplyScroll(scroll, out);
+    SetPagedRegion(out);
+  }
   for (int r = 0; r < rows_; ++r) DrawRow(r, out);
   SetLink(0, out);
   shadowHashes_ = frameHashes_;  // the terminal shows the frame now
@@ -348,6 +351,21 @@ TerminalPresenter::Scroll TerminalPresenter::FindScroll() {
     }
   }
   return best;
+}
+
+// A scroll in another region than the paged one sets the paged one back at
+// once, before the rows are drawn: the next page then finds it set, and
+// drawing starts from the home the setting leaves the cursor at.
+void TerminalPresenter::SetPagedRegion(std::string& out) {
+  bool pagedWhole = pagedTop_ == 0 && pagedBottom_ == rows_ - 1;
+  bool paged = regionSet_ ? regionTop_ == pagedTop_ && regionBottom_ == pagedBottom_ : pagedWhole;
+  if (paged || !codes().regions()) return;
+  codes().Region(pagedTop_, pagedBottom_, rows_, out);
+  regionSet_ = !pagedWhole;
+  regionTop_ = pagedTop_;
+  regionBottom_ = pagedBottom_;
+  cursorKnown_ = true;  // setting the region homes the cursor
+  row_ = column_ = 0;
 }
 
 void TerminalPresenter::ApplyScroll(const Scroll& scroll, std::string& out) {

@@ -92,6 +92,7 @@ class TerminalPresenter {
   void CountBlanks(int row);
   TerminalCell ExposedBlank(int first, int last) const;
   int DrawCost(const TerminalCell* wanted, const TerminalCell* shown) const;
+  void SetPagedRegion(std::string& out);
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);
   std::string MoveSequence(int row, int column) const;
