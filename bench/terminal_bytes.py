@@ -81,15 +81,24 @@ def files():
     return found
 
 
+# What the pty answers quarven's two cursor questions around CSI b with:
+# the answers of a terminal that repeats every character, as xterm does
+# (the column moved by two each time). The tmux pane's answers are tmux's.
+REPEAT_ANSWERS = [b"\x1b[2;3R", b"\x1b[2;5R"]
+
+
 def run(argv, cwd, env, keys, ready):
     """Bytes the program sends after each of keys, in a 80x25 pty, once the
-    bytes ready have come (the start's fades are long and silent)."""
+    bytes ready have come (the start's fades are long and silent); the
+    cursor questions answered as REPEAT_ANSWERS."""
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(cwd)
         os.execvpe(argv[0], argv, env)
     fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     os.kill(pid, signal.SIGWINCH)
+
+    answers = list(REPEAT_ANSWERS)
 
     def drain(quiet, until=b""):
         got = 0
@@ -109,6 +118,9 @@ def run(argv, cwd, env, keys, ready):
             if not chunk:
                 break
             got += len(chunk)
+            for _ in range(chunk.count(b"\x1b[6n")):
+                if answers:
+                    os.write(master, answers.pop(0))
             last = time.monotonic()
             if until:
                 seen = (seen + chunk)[-4096:]

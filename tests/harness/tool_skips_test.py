@@ -39,6 +39,7 @@ SCRIPTS = [
     ("harness/format_test.py", test_main.SKIPPED, False),
     ("harness/build_graph_test.py", test_main.SKIPPED, True),
     ("terminal/differential_test.py", test_main.SKIPPED, False),
+    ("terminal/repeat_real_test.py", test_main.SKIPPED, False),
     ("terminal/xterm_wheel_test.py", test_main.SKIPPED, False),
     ("terminal/links_test.py", test_main.SKIPPED, False),
     ("programs/exports_test.py", test_main.SKIPPED, True),

@@ -84,3 +84,52 @@ TEST(Keys, AnEscWaitsForWhatFollowsUntilTheTimeout) {
   decoder.Expire(keys);  // nothing held: nothing added
   EXPECT_EQ(keys, Keys{PcKey::Down});
 }
+
+// The terminal's cursor reports (answers to CSI 6n, asked on row 2 or
+// below) are taken out; whatever comes of them, never a key, however they
+// are spoilt. F3 with modifiers (CSI 1 ; m R) stays a key.
+TEST(Keys, CursorReportsAreAnswersNeverKeys) {
+  using Reports = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Keys keys;
+    Reports reports;
+  } cases[] = {
+      {"two reports among keys",
+       "x\x1b[2;3R\x1b[B\x1b[2;5Rx",
+       {0x2D78, PcKey::Down, 0x2D78},
+       {{2, 3}, {2, 5}}},
+      {"the largest numbers", "\x1b[9999;9999R", {}, {{9999, 9999}}},
+      {"row 1 is F3's", "\x1b[1;5R\x1b[1;2R", {PcKey::Function(3), PcKey::ShiftFunction(3)}, {}},
+      {"cut short by the end of input", "\x1b[2;3", {}, {}},
+      {"cut short by a key", "\x1b[2;3\x1b[A", {PcKey::Up}, {}},
+      {"cut short by a control", "\x1b[2;\r", {PcKey::Enter}, {}},
+      {"huge numbers", "\x1b[2;10000R\x1b[99999;3Rx", {0x2D78}, {}},
+      {"numbers that overflow", "\x1b[2;4294967299R\x1b[B", {PcKey::Down}, {}},
+      {"overlong", "\x1b[2;" + std::string(40, '7') + "Rx", {0x2D78}, {}},
+      {"three numbers", "\x1b[2;3;4R", {}, {}},
+      {"no column", "\x1b[2;R\x1b[2;0R", {}, {}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    Keys keys;
+    for (char b : c.bytes) decoder.Feed((uint8_t)b, keys);
+    decoder.Expire(keys);
+    Reports reports;
+    for (const CursorReport& r : decoder.TakeReports()) reports.emplace_back(r.row, r.column);
+    EXPECT_EQ(keys, c.keys) << c.name;
+    EXPECT_EQ(reports, c.reports) << c.name;
+  }
+}
+
+TEST(Keys, CursorReportsKeptAreBounded) {
+  KeyDecoder decoder;
+  Keys keys;
+  for (int n = 0; n < 100; ++n) {
+    for (char b : std::string("\x1b[3;7R")) decoder.Feed((uint8_t)b, keys);
+  }
+  EXPECT_EQ(decoder.TakeReports().size(), KeyDecoder::MostReports);
+  EXPECT_TRUE(decoder.TakeReports().empty());
+  EXPECT_TRUE(keys.empty());
+}

@@ -62,22 +62,26 @@ function screen(term) {
   return rows;
 }
 
-const input = [];
-process.stdin.on("data", (chunk) => input.push(chunk));
-process.stdin.on("end", async () => {
-  const session = JSON.parse(Buffer.concat(input).toString("utf8"));
-  const term = new Terminal({ cols: session.columns, rows: session.rows, allowProposedApi: true,
-                              scrollback: 0 });
-  const write = (bytes) => new Promise((resolve) => term.write(bytes, resolve));
-  const out = [];
-  for (const event of session.events) {
-    if (event.data !== undefined) {
-      await write(new Uint8Array(Buffer.from(event.data, "base64")));
-    } else if (event.resize) {
-      term.resize(event.resize[0], event.resize[1]);
-    } else if (event.check !== undefined) {
-      out.push(JSON.stringify({ check: event.check, rows: screen(term) }));
+module.exports = { screen };
+
+if (require.main === module) {
+  const input = [];
+  process.stdin.on("data", (chunk) => input.push(chunk));
+  process.stdin.on("end", async () => {
+    const session = JSON.parse(Buffer.concat(input).toString("utf8"));
+    const term = new Terminal({ cols: session.columns, rows: session.rows, allowProposedApi: true,
+                                scrollback: 0 });
+    const write = (bytes) => new Promise((resolve) => term.write(bytes, resolve));
+    const out = [];
+    for (const event of session.events) {
+      if (event.data !== undefined) {
+        await write(new Uint8Array(Buffer.from(event.data, "base64")));
+      } else if (event.resize) {
+        term.resize(event.resize[0], event.resize[1]);
+      } else if (event.check !== undefined) {
+        out.push(JSON.stringify({ check: event.check, rows: screen(term) }));
+      }
     }
-  }
-  process.stdout.write(out.join("\n") + "\n");
-});
+    process.stdout.write(out.join("\n") + "\n");
+  });
+}

@@ -17,10 +17,8 @@ TerminalAbilities TerminalAbilitiesFor(const TerminalCaps& caps) {
   bool screenEntry = caps.term.compare(0, 6, "screen") == 0;
   abilities.backgroundErase =
       inScreen ? caps.backgroundErase && screenEntry : inTmux || caps.backgroundErase;
-  // GNU screen drops REP, whatever TERM inside it says.
-  abilities.repeat = TerminalCodes(caps).repeats() && !inScreen;
-  // tmux repeats ASCII characters only, whatever TERM inside it claims.
-  abilities.repeatOnlyAscii = inTmux;
+  // REP waits for the terminal to show that it does it (RepeatProbe).
+  abilities.repeat = abilities.repeatOnlyAscii = false;
   // tmux and GNU screen defer the wrap after the last column, as xterm does.
   abilities.lastColumnKeepsRow = caps.lastColumnKeepsRow || inTmux || inScreen;
   return abilities;
@@ -62,7 +60,17 @@ bool TerminalDisplay::Start(std::string&) {
   glyphs_ = GlyphEncoding::ForLocale(caps());
   presenter_->UseGlyphs(glyphs_);
   links_ = TerminalShowsLinks(linkChoice_);
+  // Asked where the entry has REP, on a row the first page draws over.
+  const TerminalCodes codes(caps());
+  constexpr uint8_t DoubleLine = 0xCD;
+  if (codes.repeats()) {
+    Send(probe_.Ask(codes, glyphs_.utf8() ? glyphs_.Bytes(DoubleLine) : std::string()));
+  }
   return true;
+}
+
+void TerminalDisplay::CursorReported(const CursorReport& report) {
+  if (probe_.Take(report)) presenter_->UseRepeat(probe_.repeat(), probe_.onlyAscii());
 }
 
 void MarkLinks(TerminalScreen& picture) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/frontends/terminal/repeat_probe.h"
 #include "platform/host/frontends/terminal/terminal_caps.h"
 #include "platform/host/frontends/terminal/terminal_find.h"
 #include "platform/host/frontends/terminal/terminal_links.h"
@@ -31,6 +32,7 @@ class TerminalDisplay : public TtyDisplay {
   bool Start(std::string& problem) override;
   void Present(Machine& machine, KeyPath& keys) override;
   InputHook* Hook() override { return &find_; }
+  void CursorReported(const CursorReport& report) override;
   void ShowFind();
   void Finish(Machine& machine, int exitCode, std::string& out) override;
 
@@ -47,6 +49,7 @@ class TerminalDisplay : public TtyDisplay {
   LinkChoice linkChoice_ = LinkChoice::Auto;
   bool links_ = false;
   TerminalFind find_;
+  RepeatProbe probe_;
 };
 
 // Marks the cells of the links each row of picture shows, in picture.links.

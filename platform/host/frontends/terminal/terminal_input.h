@@ -22,6 +22,8 @@ class TerminalInput {
   // Once the wait is over, what is held stands for itself (a lone Esc is
   // the Esc key); true when keys went into the buffer.
   bool ExpireHeld(KeyPath& keys);
+  // The terminal's cursor reports among the bytes taken (never keys).
+  std::vector<CursorReport> TakeReports() { return decoder_.TakeReports(); }
 
  private:
   bool Give(KeyPath& keys);

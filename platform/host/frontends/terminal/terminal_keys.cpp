@@ -103,6 +103,33 @@ uint16_t WithModifier(uint16_t key, int modifier) {
 
 bool FinalByte(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
+// Whether the parameters of a control sequence are those of a cursor
+// report, or its start: digits and ';', a ';' among them, the first number
+// 2 or more (a row the viewer never asks about, 1, is F3's). row and column
+// are set when there are just two numbers within KeyDecoder::MaxParameter.
+bool ReportParameters(const std::string& text, int& row, int& column) {
+  row = column = 0;
+  int index = 0, value = 0, first = 0;
+  bool tooLarge = false;
+  for (char c : text) {
+    if (c == ';') {
+      if (index == 0) first = value;
+      ++index;
+      value = 0;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    if (value <= KeyDecoder::MaxParameter) value = value * 10 + (c - '0');
+    if (value > KeyDecoder::MaxParameter) tooLarge = true;
+  }
+  if (index == 0 || first < 2) return false;
+  if (index == 1 && !tooLarge && value > 0) {
+    row = first;
+    column = value;
+  }
+  return true;
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(uint8_t byte, std::vector<uint16_t>& keys) {
@@ -157,6 +184,13 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
     return true;
   }
   uint8_t last = (uint8_t)held_.back();
+  int row = 0, column = 0;
+  if (last == 'R' && ReportParameters(held_.substr(2, held_.size() - 3), row, column)) {
+    // The terminal's answer, not a key; kept where well formed.
+    if (row > 0 && reports_.size() < MostReports) reports_.push_back({row, column});
+    held_.clear();
+    return true;
+  }
   if (!FinalByte(last)) {
     // Parameters and intermediates; an overlong sequence is dropped whole.
     if (held_.size() >= MaxSequence) {
@@ -178,9 +212,24 @@ bool KeyDecoder::Finish(std::vector<uint16_t>& keys) {
   return true;
 }
 
+bool KeyDecoder::HoldsReport() const {
+  int row = 0, column = 0;
+  return held_.size() > 2 && held_[1] == '[' && ReportParameters(held_.substr(2), row, column);
+}
+
+std::vector<CursorReport> KeyDecoder::TakeReports() {
+  std::vector<CursorReport> taken;
+  taken.swap(reports_);
+  return taken;
+}
+
 void KeyDecoder::Expire(std::vector<uint16_t>& keys) {
   dropping_ = false;
   if (held_.empty()) return;
+  if (HoldsReport()) {  // a report cut short: no keys either
+    held_.clear();
+    return;
+  }
   std::string rest = held_.substr(1);
   held_.clear();
   keys.push_back(PcKey::Esc);

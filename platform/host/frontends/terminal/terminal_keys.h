@@ -8,6 +8,11 @@
 
 #include "platform/host/keys/pc_keys.h"
 
+// The terminal's answer to CSI 6n: where its cursor stands, 1-based.
+struct CursorReport {
+  int row = 0, column = 0;
+};
+
 class KeyDecoder {
  public:
   // How long a lone Esc byte waits for the rest of a key's sequence.
@@ -28,14 +33,22 @@ class KeyDecoder {
   // No more bytes came in time: what is held stands for itself (a lone Esc
   // is the Esc key).
   void Expire(std::vector<uint16_t>& keys);
+  // The cursor reports that came since the last call, oldest first, at
+  // most MostReports of them. A report is CSI row ; column R with a row
+  // other than 1 (CSI 1 ; m R is F3 with modifiers m); it is never a key,
+  // nor is one malformed, cut short or too long.
+  static constexpr size_t MostReports = 8;
+  std::vector<CursorReport> TakeReports();
 
  private:
   void Plain(uint8_t byte, std::vector<uint16_t>& keys);
   void Utf8(uint8_t byte, std::vector<uint16_t>& keys);
   bool Finish(std::vector<uint16_t>& keys);  // true when held_ is a whole sequence
+  bool HoldsReport() const;                  // held_ is the start of a cursor report
 
   std::string held_;       // an escape sequence in progress, from its Esc
   bool dropping_ = false;  // passing over the rest of an overlong sequence
   std::string utf8_;       // a UTF-8 character in progress
   int utf8Need_ = 0;
+  std::vector<CursorReport> reports_;
 };

@@ -37,6 +37,11 @@ class TerminalPresenter {
 
   ColourDepth depth() const { return depth_; }
   const TerminalAbilities& abilities() const { return abilities_; }
+  // Whether REP is used from the next picture on, as the terminal was seen to do it.
+  void UseRepeat(bool repeat, bool onlyAscii) {
+    abilities_.repeat = repeat;
+    abilities_.repeatOnlyAscii = onlyAscii;
+  }
 
   // The bytes each character code goes out as (UTF-8 unless told); glyphs
   // must outlive the presenter.

@@ -47,7 +47,9 @@ void TtyDisplay::Send(const std::string& bytes) {
 bool TtyDisplay::TakeBytes(const std::string& bytes, KeyPath& keys) {
   std::string typed = bytes;
   Filter(typed);
-  return input_.Take(typed, keys);
+  bool typedKeys = input_.Take(typed, keys);
+  for (const CursorReport& report : input_.TakeReports()) CursorReported(report);
+  return typedKeys;
 }
 
 void TtyDisplay::WaitForKeys(Machine& machine, KeyPath& keys) {

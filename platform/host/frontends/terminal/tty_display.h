@@ -50,6 +50,8 @@ class TtyDisplay : public Display {
   virtual int PresentDueInMs() const { return -1; }
   // Takes the terminal's answers out of bytes, leaving the keys.
   virtual void Filter(std::string& /*bytes*/) {}
+  // A cursor report (the answer to CSI 6n) came, in the order they came.
+  virtual void CursorReported(const CursorReport& /*report*/) {}
   // The display's layer in front of the program on the run's input (a find
   // prompt), or nullptr; what it keeps is shown at once.
   virtual InputHook* Hook() { return nullptr; }
