@@ -219,7 +219,6 @@ class WindowTest(unittest.TestCase):
                 ws.xdotool(self.display, "key", "--window", box, "Return")
                 written = self.assertEnds(process, 2)
                 self.assertRegex(written, "(?m)^quarven-window: .*" + re.escape(says))
-                self.assertNotIn("no message box", written)
 
     def test_a_refused_run_shows_no_box_where_stderr_is_a_terminal(self):
         main, other = pty.openpty()

@@ -37,11 +37,8 @@ int Run(WindowDisplay& window, std::vector<std::string> words, const std::string
 void ShowRefusal(StderrCopy& copy, int code) {
   std::string said = copy.TakeLines(std::string(WindowProgram.name) + ": ");
   if (code != ExitStatus::CommandLine || said.empty() || StderrIsSeen()) return;
-  std::string reason;
-  if (!ShowErrorBox(WindowProgram.name, said, nullptr, reason)) {
-    std::fprintf(stderr, "%s: no message box could be shown: %s\n", WindowProgram.name,
-                 reason.c_str());
-  }
+  // Where no box can be shown either, stderr has said it all.
+  ShowErrorBox(WindowProgram.name, said, nullptr);
 }
 
 }  // namespace

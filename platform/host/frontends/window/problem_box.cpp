@@ -57,11 +57,6 @@ std::string StderrCopy::TakeLines(const std::string& prefix) {
 
 bool StderrIsSeen() { return isatty(STDERR_FILENO) == 1; }
 
-bool ShowErrorBox(const char* title, const std::string& text, SDL_Window* parent,
-                  std::string& reason) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), parent) == 0) {
-    return true;
-  }
-  reason = SDL_GetError();
-  return false;
+bool ShowErrorBox(const char* title, const std::string& text, SDL_Window* parent) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), parent) == 0;
 }

@@ -26,7 +26,6 @@ class StderrCopy {
 // Whether a user may read standard error: it is a terminal.
 bool StderrIsSeen();
 
-// An error box titled title with text over parent (or none); false, with
-// SDL's reason, where no box could be shown.
-bool ShowErrorBox(const char* title, const std::string& text, SDL_Window* parent,
-                  std::string& reason);
+// An error box titled title with text over parent (or none); false where
+// no box could be shown.
+bool ShowErrorBox(const char* title, const std::string& text, SDL_Window* parent);
