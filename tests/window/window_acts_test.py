@@ -161,6 +161,23 @@ class WindowActsTest(unittest.TestCase):
         with open(log) as f:
             self.assertEqual(f.read().count("--file-selection"), 2)
 
+    @unittest.skipUnless(shutil.which("xwininfo") and shutil.which("xprop"), "needs x11-utils")
+    @unittest.skipIf(shutil.which("zenity") or shutil.which("kdialog"), "a file dialog is here")
+    def test_with_no_file_dialog_a_box_says_how_to_open_a_file(self):
+        process = self.launch()
+        try:
+            box = ws.find_box(self.display, process, "quarven")
+        except RuntimeError as problem:
+            ws.stop(process)
+            self.fail(f"{problem}; the program wrote: {process.stderr.read().decode()}")
+        self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", ws.window_type(self.display, box))
+        ws.xdotool(self.display, "key", "--window", box, "Return")
+        # Then the window opens, for a file to be dropped on it.
+        window = ws.find_window(self.display, process)
+        ws.press(self.display, window, "Escape")
+        process.wait(20)
+        self.assertNotIn("no message box", process.stderr.read().decode())
+
     @unittest.skipUnless(shutil.which("dbus-run-session") and os.path.exists(FAKE_PORTAL),
                          "needs dbus-run-session and libdbus")
     def test_where_a_portal_runs_its_file_chooser_asks(self):

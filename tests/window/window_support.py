@@ -88,6 +88,29 @@ def find_window(display, process, name=ANY_QUARVEN, timeout=20):
     raise RuntimeError(f"no window named {name} within {timeout} s")
 
 
+def find_box(display, process, title, timeout=20):
+    """A message box titled title, found in the window tree: xdotool's
+    search passes over SDL's boxes, which have no WM_CLASS."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"the window program ended early with {process.returncode}")
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=dict(os.environ, DISPLAY=display),
+                              capture_output=True, text=True, timeout=10).stdout
+        for line in tree.splitlines():
+            words = line.split(None, 1)
+            if len(words) == 2 and words[1].startswith(f'"{title}"'):
+                return words[0]
+        time.sleep(0.1)
+    raise RuntimeError(f"no box titled {title} within {timeout} s")
+
+
+def window_type(display, window):
+    return subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True,
+                          timeout=10).stdout
+
+
 def press(display, window, *keys):
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "key", "--delay", "50", *keys)

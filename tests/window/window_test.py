@@ -6,6 +6,8 @@ grows), and Esc, Ctrl+Break and the close button end the run with the
 program's exit codes."""
 
 import os
+import pty
+import re
 import signal
 import shutil
 import subprocess
@@ -195,6 +197,43 @@ class WindowTest(unittest.TestCase):
         self.assertShows(window, self.trace_picture())
         ws.send_close(self.display, window)
         self.assertEnds(process, 255)
+
+
+    @unittest.skipUnless(shutil.which("xwininfo") and shutil.which("xprop"), "needs x11-utils")
+    def test_a_refused_run_says_why_in_a_box_where_stderr_is_no_terminal(self):
+        os.mkdir(os.path.join(self.folder, "A FOLDER"))
+        cases = [(["MISSING.NFO"], "MISSING.NFO"),
+                 (["A FOLDER"], "A FOLDER"),
+                 (["--no-such-option"], "--no-such-option")]
+        for arguments, says in cases:
+            with self.subTest(arguments=arguments):
+                process = subprocess.Popen([WINDOW, *arguments], cwd=self.folder,
+                                           env=dict(os.environ, DISPLAY=self.display),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                self.addCleanup(ws.stop, process)
+                self.addCleanup(process.stderr.close)
+                # The box, titled with the program's name, holds the run
+                # until it is dismissed; then the run ends as refused.
+                box = ws.find_box(self.display, process, "quarven-window")
+                self.assertIn("_NET_WM_WINDOW_TYPE_DIALOG", ws.window_type(self.display, box))
+                ws.xdotool(self.display, "key", "--window", box, "Return")
+                written = self.assertEnds(process, 2)
+                self.assertRegex(written, "(?m)^quarven-window: .*" + re.escape(says))
+
+    def test_a_refused_run_shows_no_box_where_stderr_is_a_terminal(self):
+        main, other = pty.openpty()
+        self.addCleanup(os.close, main)
+        process = subprocess.Popen([WINDOW, "MISSING.NFO"], cwd=self.folder,
+                                   env=dict(os.environ, DISPLAY=self.display),
+                                   stdout=subprocess.DEVNULL, stderr=other)
+        os.close(other)
+        self.addCleanup(ws.stop, process)
+        try:
+            process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.fail("a refused run waited (for a box?) with stderr a terminal")
+        self.assertEqual(process.returncode, 2)
+        self.assertIn(b"MISSING.NFO", os.read(main, 4096))
 
 
 @unittest.skipUnless(os.path.exists(WINDOW), "quarven-window was not built (no SDL2)")

@@ -2,11 +2,14 @@
 // the real clock, with the adapter's picture in a window. With no FILE and
 // no QUARVEN.NFO here, the desktop's file dialog asks for one; a file
 // dropped on the window or chosen with Ctrl+O starts a new run on it.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/host/frontends/window/desktop.h"
+#include "platform/host/frontends/window/problem_box.h"
 #include "platform/host/frontends/window/window_display.h"
+#include "platform/host/programs/exit_status.h"
 #include "platform/host/programs/viewer_lines.h"
 #include "platform/host/programs/viewer_main.h"
 #include "platform/host/programs/window_runs.h"
@@ -29,6 +32,15 @@ int Run(WindowDisplay& window, std::vector<std::string> words, const std::string
       });
 }
 
+// A refused run's messages, in an error box as well where standard error
+// is no terminal (started from a file manager): else nobody sees them.
+void ShowRefusal(StderrCopy& copy, int code) {
+  std::string said = copy.TakeLines(std::string(WindowProgram.name) + ": ");
+  if (code != ExitStatus::CommandLine || said.empty() || StderrIsSeen()) return;
+  // Where no box can be shown either, stderr has said it all.
+  ShowErrorBox(WindowProgram.name, said, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,8 +56,10 @@ int main(int argc, char** argv) {
   WindowDisplay window(WindowTitle(file));
   ViewerLines lines;
   window.SetHeldLines(&lines);
+  StderrCopy copy;
   for (;;) {
     int code = Run(window, words, file);
+    ShowRefusal(copy, code);
     std::string next = window.TakeNextFile();
     if (next.empty()) return code;
     file = next;

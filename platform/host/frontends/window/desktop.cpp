@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -93,7 +94,15 @@ std::string ChooseFile(SDL_Window* parent, bool& asked) {
     return Output(kdialog, {"kdialog", "--title", DialogTitle, "--getopenfilename", "."});
   }
   asked = false;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "quarven", NoDialog, parent);
+  // Where not even a box can be shown (no X core font, say), standard
+  // error says it now, before the window opens on nothing.
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "quarven", NoDialog, parent) != 0) {
+    std::fprintf(stderr,
+                 "quarven-window: no file dialog was found (install zenity or kdialog), and no "
+                 "message box could say so (%s); drop a file on the window, or name it: "
+                 "quarven-window FILE\n",
+                 SDL_GetError());
+  }
   return "";
 }
 
