@@ -150,7 +150,6 @@ void TerminalPresenter::Compose(const TerminalScreen& picture) {
     }
     frameHashes_[r] = RowHash(row, columns_);
     framePrefixes_[r] = RowHash(row + left_, PrefixCells);
-    framePrefixes_[r] = RowHash(row + left_, PrefixCells);
     CountBlanks(r);
   }
 }
