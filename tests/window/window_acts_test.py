@@ -53,7 +53,7 @@ def write_stub(folder, name, body):
 
 @unittest.skipIf(tools_missing(), f"needs {', '.join(tools_missing())}")
 @unittest.skipUnless(os.path.exists(WINDOW), "quarven-window was not built (no SDL2)")
-class WindowActsTest(unittest.TestCase):
+class WindowActsTest(ws.WindowCase, unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="quarven-acts-")
         self.addCleanup(shutil.rmtree, self.folder, True)
@@ -86,25 +86,6 @@ class WindowActsTest(unittest.TestCase):
         except RuntimeError as problem:
             ws.stop(process)
             self.fail(f"{problem}; the program wrote: {process.stderr.read().decode()}")
-
-    def title(self, window):
-        return ws.xdotool(self.display, "getwindowname", window).rstrip("\n")
-
-    def wait_for(self, what, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = what()
-            if value:
-                return value
-            time.sleep(0.1)
-        return what()
-
-    def assertEnds(self, process, code):
-        try:
-            process.wait(20)
-        except subprocess.TimeoutExpired:
-            self.fail("the window program did not end within 20 s")
-        self.assertEqual(process.returncode, code, process.stderr.read().decode())
 
     def page_shown(self, window):
         """Waits until the first page stands: drawn, its fade done."""
@@ -208,14 +189,6 @@ class WindowActsTest(unittest.TestCase):
         ws.press(self.display, window, "Escape")
         self.assertEnds(process, 0)
 
-    def drag(self, window, start, end):
-        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*start)))
-        ws.xdotool(self.display, "mousedown", "1")
-        ws.xdotool(self.display, "mousemove", "--window", window,
-                   *map(str, ws.cell_point(start[0] + 1, 40)))
-        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*end)))
-        ws.xdotool(self.display, "mouseup", "1")
-
     def test_a_drag_past_the_pictures_edge_selects_up_to_it(self):
         # Ends in the border beside row 3 (right of the picture, or left of
         # it from row 3 back to row 1): the rows whole, as in a terminal.
@@ -237,12 +210,6 @@ class WindowActsTest(unittest.TestCase):
                 self.assertEqual(self.wait_for(lambda: self.selection("primary")), expected)
                 ws.press(self.display, window, "Escape")
                 self.assertEnds(process, 0)
-
-    def selection(self, which):
-        result = subprocess.run(["xclip", "-o", "-selection", which],
-                                env=dict(os.environ, DISPLAY=self.display), capture_output=True,
-                                timeout=10)
-        return result.stdout.decode("utf-8") if result.returncode == 0 else ""
 
     def test_a_drag_over_three_rows_copies_exactly_their_text(self):
         process, window = self.start(self.fixture)

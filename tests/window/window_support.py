@@ -6,8 +6,10 @@ import contextlib
 import ctypes
 import os
 import select
+import shutil
 import struct
 import subprocess
+import tempfile
 import time
 import zlib
 
@@ -420,3 +422,78 @@ def xdnd_drop(display, window, path, timeout=10):
         wait_for_message(x.atom("XdndFinished"), deadline)
     finally:
         x.x.XCloseDisplay(x.display)
+
+
+def written(process):
+    """What a process started by a test wrote to its errors: the file it was
+    given (process.errors) or, without one, its stderr pipe."""
+    errors = getattr(process, "errors", None)
+    if errors is None:
+        return process.stderr.read().decode()
+    errors.seek(0)
+    return errors.read().decode()
+
+
+class WindowCase:
+    """What a test case that drives a window on self.display asks of it:
+    its title, a drag over cells, the X selections, waiting for a state,
+    and the program's end. WAIT and POLL pace the waits (seconds)."""
+
+    WAIT, POLL = 20, 0.1
+
+    def title(self, window):
+        return xdotool(self.display, "getwindowname", window).rstrip("\n")
+
+    def wait_for(self, what, timeout=None):
+        deadline = time.monotonic() + (self.WAIT if timeout is None else timeout)
+        while time.monotonic() < deadline:
+            value = what()
+            if value:
+                return value
+            time.sleep(self.POLL)
+        return what()
+
+    def assertEnds(self, process, code):
+        try:
+            process.wait(self.WAIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the window program did not end within {self.WAIT} s")
+        self.assertEqual(process.returncode, code, written(process))
+
+    def drag(self, window, start, end):
+        xdotool(self.display, "mousemove", "--window", window, *map(str, cell_point(*start)))
+        xdotool(self.display, "mousedown", "1")
+        xdotool(self.display, "mousemove", "--window", window,
+                *map(str, cell_point(start[0] + 1, 40)))
+        xdotool(self.display, "mousemove", "--window", window, *map(str, cell_point(*end)))
+        xdotool(self.display, "mouseup", "1")
+
+    def selection(self, which):
+        result = subprocess.run(["xclip", "-o", "-selection", which],
+                                env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                                timeout=10)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else ""
+
+
+class WineDisplay:
+    """Mixed in before a wine test case: one virtual display (SCREEN) and one
+    scratch folder (FOLDER_PREFIX) for all the cases of the class."""
+
+    SCREEN = (1600, 1200)
+    FOLDER_PREFIX = "quarven-wine-"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.folder = tempfile.mkdtemp(prefix=cls.FOLDER_PREFIX)
+        cls.screen = virtual_display(*cls.SCREEN)
+        cls.display, _ = cls.screen.__enter__()
+        # The prefix was made without a display: its wineserver goes first.
+        cls.prefix.stop_server()
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.prefix:
+            cls.screen.__exit__(None, None, None)
+            shutil.rmtree(cls.folder, True)
+        super().tearDownClass()

@@ -54,13 +54,14 @@ def windows_path(path):
 
 
 @unittest.skipIf(tools_missing(), f"needs {', '.join(tools_missing())}")
-class WindowsWindowActsTest(wine.WineTestCase):
+class WindowsWindowActsTest(ws.WineDisplay, ws.WindowCase, wine.WineTestCase):
     NEEDS = (wine.WINDOW,)
+    FOLDER_PREFIX = "quarven-winacts-"
+    WAIT, POLL = 30, 0.2
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.folder = tempfile.mkdtemp(prefix="quarven-winacts-")
         cls.stubs = os.path.join(cls.folder, "stubs")
         cls.files = os.path.join(cls.folder, "files")
         cls.empty = os.path.join(cls.folder, "empty")
@@ -69,17 +70,6 @@ class WindowsWindowActsTest(wine.WineTestCase):
         cls.fixture = os.path.join(cls.files, "MY NOTES.NFO")
         with open(cls.fixture, "wb") as f:
             f.write(FIXTURE)
-        cls.screen = ws.virtual_display()
-        cls.display, _ = cls.screen.__enter__()
-        # The prefix was made without a display: its wineserver goes first.
-        cls.prefix.stop_server()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.prefix:
-            cls.screen.__exit__(None, None, None)
-            shutil.rmtree(cls.folder, True)
-        super().tearDownClass()
 
     def write(self, name, data):
         path = os.path.join(self.files, name)
@@ -104,29 +94,9 @@ class WindowsWindowActsTest(wine.WineTestCase):
             errors.seek(0)
             self.fail(f"{problem}; the program wrote: {errors.read().decode()}")
 
-    def title(self, window):
-        return ws.xdotool(self.display, "getwindowname", window).rstrip("\n")
-
-    def wait_for(self, what, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = what()
-            if value:
-                return value
-            time.sleep(0.2)
-        return what()
-
     def assertTitle(self, window, expected):
         self.assertEqual(self.wait_for(lambda: self.title(window) == expected and expected)
                          or self.title(window), expected)
-
-    def assertEnds(self, process, code):
-        try:
-            process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.fail("the window program did not end within 30 s")
-        process.errors.seek(0)
-        self.assertEqual(process.returncode, code, process.errors.read().decode())
 
     def quit(self, process, window):
         ws.press(self.display, window, "Escape")
@@ -208,19 +178,8 @@ class WindowsWindowActsTest(wine.WineTestCase):
         self.addCleanup(ws.stop, process)
         return process
 
-    def drag(self, window, start, end):
-        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*start)))
-        ws.xdotool(self.display, "mousedown", "1")
-        ws.xdotool(self.display, "mousemove", "--window", window,
-                   *map(str, ws.cell_point(start[0] + 1, 40)))
-        ws.xdotool(self.display, "mousemove", "--window", window, *map(str, ws.cell_point(*end)))
-        ws.xdotool(self.display, "mouseup", "1")
-
     def clipboard(self):
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"],
-                                env=dict(os.environ, DISPLAY=self.display), capture_output=True,
-                                timeout=10)
-        return result.stdout.decode("utf-8") if result.returncode == 0 else ""
+        return self.selection("clipboard")
 
     def test_a_drag_and_ctrl_shift_c_copy_exactly_the_rows_text(self):
         process, window = self.start(windows_path(self.fixture))

@@ -58,26 +58,17 @@ def fade_mapping(shot, picture):
 
 
 @unittest.skipIf(tools_missing(), f"needs {', '.join(tools_missing())}")
-class WindowsWindowTest(wine.WineTestCase):
+class WindowsWindowTest(ws.WineDisplay, ws.WindowCase, wine.WineTestCase):
     NEEDS = (wine.WINDOW,)
+    FOLDER_PREFIX = "quarven-winwindow-"
+    SCREEN = SCREEN
+    WAIT = 30
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.folder = tempfile.mkdtemp(prefix="quarven-winwindow-")
         with open(os.path.join(cls.folder, "QUARVEN.NFO"), "wb") as f:
             f.write(FIXTURE)
-        cls.screen = ws.virtual_display(*SCREEN)
-        cls.display, _ = cls.screen.__enter__()
-        # The prefix was made without a display: its wineserver goes first.
-        cls.prefix.stop_server()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.prefix:
-            cls.screen.__exit__(None, None, None)
-            shutil.rmtree(cls.folder, True)
-        super().tearDownClass()
 
     def trace_picture(self, *keys):
         pictures = os.path.join(self.folder, "pictures")
@@ -108,14 +99,6 @@ class WindowsWindowTest(wine.WineTestCase):
         wrong, shot = ws.wait_for_picture(self.display, window, picture)
         self.assertEqual(wrong, 0, f"{wrong} pixels differ in a {shot.width}x{shot.height} shot")
         return shot
-
-    def assertEnds(self, process, code):
-        try:
-            process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.fail("the window program did not end within 30 s")
-        process.errors.seek(0)
-        self.assertEqual(process.returncode, code, process.errors.read().decode())
 
     def shots(self, linux):
         """The window's size and screenshots on the first page, after End and
