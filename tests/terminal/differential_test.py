@@ -225,6 +225,21 @@ def tmux_screen(captured, columns, rows):
     return shown
 
 
+def assert_pane_shows(test, pane, want, step):
+    """Waits until the 80x25 tmux pane shows want; else fails test with step
+    and the cells that differ."""
+    found = []
+
+    def same():
+        captured = pane.tmux("capture-pane", "-e", "-N", "-p", "-t", "t")
+        found[:] = expect.differences(want, tmux_screen(captured, 80, 25))
+        return not found
+    try:
+        pane.wait(step, same)
+    except AssertionError:
+        test.fail("%s:\n%s" % (step, "\n".join(found)))
+
+
 def describe(step):
     if step[0] == "prompt":
         return "the find prompt, %r typed, Esc" % step[1]

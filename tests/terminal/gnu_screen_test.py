@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import screen_expect as expect  # noqa: E402
 import test_main  # noqa: E402
-from differential_test import tmux_screen  # noqa: E402
+from differential_test import assert_pane_shows  # noqa: E402
 from tmux_pane import Pane  # noqa: E402
 
 BIN = os.path.abspath(os.environ.get("QUARVEN_BIN", os.path.join(HERE, "../../build")))
@@ -63,24 +63,12 @@ class InsideGnuScreen(unittest.TestCase):
                         if index:
                             pane.keys(expect.TMUX_KEYS[KEYS[index - 1]])
                         step = "after " + " ".join(KEYS[:index]) if index else "the first page"
-                        self.wait_for(pane, want, step)
+                        assert_pane_shows(self, pane, want, step)
                 finally:
                     # screen quits, the viewer with it, before the pane goes.
                     subprocess.run(["screen", "-S", session, "-X", "quit"], capture_output=True,
                                    env=dict(os.environ, SCREENDIR=self.sockets), timeout=30)
                     pane.close()
-
-    def wait_for(self, pane, want, step):
-        found = []
-
-        def same():
-            captured = pane.tmux("capture-pane", "-e", "-N", "-p", "-t", "t")
-            found[:] = expect.differences(want, tmux_screen(captured, 80, 25))
-            return not found
-        try:
-            pane.wait(step, same)
-        except AssertionError:
-            self.fail("%s:\n%s" % (step, "\n".join(found)))
 
 
 if __name__ == "__main__":

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import screen_expect as expect  # noqa: E402
 import test_main  # noqa: E402
 import settled_pty  # noqa: E402
-from differential_test import environment, tmux_screen, xterm_screen  # noqa: E402
+from differential_test import assert_pane_shows, environment, xterm_screen  # noqa: E402
 from settled_pty import SettledPty  # noqa: E402
 from tmux_pane import Pane  # noqa: E402
 
@@ -91,7 +91,7 @@ class RepeatInRealTerminals(unittest.TestCase):
                         if index:
                             pane.keys(expect.TMUX_KEYS[KEYS[index - 1]])
                         step = "after " + " ".join(KEYS[:index]) if index else "the first page"
-                        self.wait_for(pane, want, "%s, %s" % (name, step))
+                        assert_pane_shows(self, pane, want, "%s, %s" % (name, step))
                 finally:
                     if program == "screen":
                         subprocess.run(["screen", "-S", session, "-X", "quit"],
@@ -150,18 +150,6 @@ class RepeatInRealTerminals(unittest.TestCase):
         after = sent.rpartition(b"\x1b[6n")[2]
         self.assertTrue(REPEAT_AFTER_NON_ASCII.search(after),
                         "xterm.js repeats any character, yet quarven repeated no glyph")
-
-    def wait_for(self, pane, want, step):
-        found = []
-
-        def same():
-            captured = pane.tmux("capture-pane", "-e", "-N", "-p", "-t", "t")
-            found[:] = expect.differences(want, tmux_screen(captured, 80, 25))
-            return not found
-        try:
-            pane.wait(step, same)
-        except AssertionError:
-            self.fail("%s:\n%s" % (step, "\n".join(found)))
 
 
 if __name__ == "__main__":
