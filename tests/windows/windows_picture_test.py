@@ -57,13 +57,7 @@ class WindowsPictureTest(wine.WineTestCase):
             self.skipTest("needs build/quarven")
         self.folder = tempfile.mkdtemp(prefix="quarven-winpng-")
         self.addCleanup(shutil.rmtree, self.folder, True)
-        for name, contents in FILES:
-            path = os.path.join(self.folder, name)
-            if contents is None:
-                shutil.copy(SAMPLE, path)
-            else:
-                with open(path, "wb") as f:
-                    f.write(contents)
+        wine.write_files(self.folder, FILES, SAMPLE)
         os.mkdir(os.path.join(self.folder, "folder"))
 
     def both(self, *args):

@@ -122,13 +122,7 @@ class WindowsThumbnailTest(wine.WineTestCase):
         subprocess.run([COMPILER, "-O2", "-static", "-o", self.probe,
                         os.path.join(HERE, "com", "thumbnail_probe.cpp"), "-lole32", "-luuid",
                         "-lshlwapi", "-lgdi32", "-luser32"], check=True)
-        for name, contents in FILES:
-            path = os.path.join(self.folder, name)
-            if contents is None:
-                shutil.copy(SAMPLE, path)
-            else:
-                with open(path, "wb") as f:
-                    f.write(contents)
+        wine.write_files(self.folder, FILES, SAMPLE)
         with open(os.path.join(self.folder, "xml.nfo"), "wb") as f:
             f.write(b'<?xml version="1.0"?>\r\n<nfo><title>x</title></nfo>\r\n')
         os.mkdir(os.path.join(self.folder, "out"))

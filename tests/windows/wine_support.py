@@ -62,6 +62,18 @@ class Prefix:
         shutil.rmtree(self.folder, True)
 
 
+def write_files(folder, files, sample):
+    """Writes a table of (name, contents) into folder; None as contents
+    stands for a copy of sample."""
+    for name, contents in files:
+        path = os.path.join(folder, name)
+        if contents is None:
+            shutil.copy(sample, path)
+        else:
+            with open(path, "wb") as f:
+                f.write(contents)
+
+
 class WineTestCase(unittest.TestCase):
     """One prefix for all the cases of a class; skipped without wine or the
     programs it needs (NEEDS)."""
